@@ -1,0 +1,65 @@
+// gstr: the byte string of the whole system. A heap buffer plus a 32-bit length,
+// always NUL-terminated; a null string (no buffer) and an empty one are distinct
+// values: the station file reader returns null at end of file, empty for an empty line.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace korval {
+
+class gstr {
+public:
+    gstr() = default;  // null
+    gstr(const char* text);  // null when text is null
+    gstr(const char* bytes, uint32_t length);
+    explicit gstr(std::string_view bytes);
+    gstr(const gstr& other);
+    gstr(gstr&& other) noexcept;
+    gstr& operator=(const gstr& other);
+    gstr& operator=(gstr&& other) noexcept;
+    ~gstr();
+
+    bool isNull() const { return buffer_ == nullptr; }
+    bool isEmpty() const { return length_ == 0; }  // true for null strings too
+    uint32_t length() const { return length_; }
+    // The bytes, NUL-terminated; "" for a null string so callers may always read it.
+    const char* c_str() const { return buffer_ ? buffer_ : ""; }
+    char* data() { return buffer_; }
+    char operator[](uint32_t i) const { return buffer_[i]; }
+    char& operator[](uint32_t i) { return buffer_[i]; }
+    std::string_view view() const { return {c_str(), length_}; }
+
+    // Reallocates to length + 1 bytes and writes the terminator; a null string set to
+    // length 0 becomes empty. Setting a non-null string to its own length does nothing.
+    void setLength(uint32_t length);
+    void append(const char* bytes, uint32_t count);
+    void append(std::string_view bytes) { append(bytes.data(), static_cast<uint32_t>(bytes.size())); }
+    void append(char c) { append(&c, 1); }
+    void assign(const char* bytes, uint32_t count);
+    void clear();  // back to null
+
+    // Bytes compared as signed characters, then lengths: a proper prefix is smaller.
+    int compare(const gstr& other) const;
+    // Both sides through toupper, then lengths.
+    int compareNoCase(const gstr& other) const;
+    static int compareNoCase(std::string_view a, std::string_view b);
+    // Leading and trailing whitespace removed; only whitespace leaves an empty string.
+    void trim();
+
+    bool operator==(const gstr& other) const { return compare(other) == 0; }
+    bool operator==(std::string_view other) const { return view() == other; }
+
+private:
+    void reserve(uint32_t capacity);
+
+    char* buffer_ = nullptr;
+    uint32_t length_ = 0;
+    uint32_t capacity_ = 0;  // bytes usable before the terminator
+};
+
+// Whitespace of the station file and of trimming: blank and bytes 9 to 13.
+inline bool isBlankByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace korval

@@ -1,0 +1,15 @@
+// The station keyword table: 336 buckets, one per keyword, built once before any
+// station is loaded and never changed. Lookup ignores letter case.
+#pragma once
+
+#include <string_view>
+
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+// The id of the keyword spelt name in any case, or -1.
+int32_t lookupStationKeyword(std::string_view name);
+const char* stationKeywordName(int32_t id);
+
+}  // namespace korval
