@@ -49,6 +49,7 @@ public:
 
     bool operator==(const gstr& other) const { return compare(other) == 0; }
     bool operator==(std::string_view other) const { return view() == other; }
+    bool operator==(const char* other) const { return view() == std::string_view(other ? other : ""); }
 
 private:
     void reserve(uint32_t capacity);

@@ -1,0 +1,114 @@
+// gport: the port keywords, the polling-sequence block and the end-of-file check.
+#include "drivers/port.h"
+
+#include <algorithm>
+
+#include "drivers/driver.h"
+#include "scl/program.h"
+#include "station/declarationValues.h"
+#include "station/station.h"
+#include "station/stationKeywordIds.h"
+#include "station/valueFields.h"
+
+namespace korval {
+
+// POLL driver, command [, group size]
+greceiveResult gpollingSequence::receiveKeyword(int32_t id, const gstr& value) {
+    if (id != kwPOLL) return gkeywordReceiver::receiveKeyword(id, value);
+    std::vector<gstr> fields;
+    if (fieldList(value, 2, 3, fields) != greceiveResult::accepted) return greceiveResult::badValue;
+    gpollItem item{std::move(fields[0]), std::move(fields[1])};
+    if (fields.size() == 3) {
+        uint32_t position = 0;
+        if (integerField(fields[2], position, item.groupSize) != fieldLast || item.groupSize < 1) {
+            return greceiveResult::badValue;
+        }
+    }
+    items_.push_back(std::move(item));
+    return greceiveResult::accepted;
+}
+
+namespace {
+
+// A value kept whole, such as line settings, whose commas belong to the value.
+greceiveResult wholeValueOnce(const gstr& value, std::optional<gstr>& slot) {
+    if (slot) return greceiveResult::twice;
+    if (value.isEmpty()) return greceiveResult::badValue;
+    slot = value;
+    return greceiveResult::accepted;
+}
+
+}  // namespace
+
+greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
+    switch (id) {
+        case kwDEVICE: return singleFieldOnce(value, device_);
+        case kwDEVICE_PATH: return singleFieldOnce(value, devicePath_);
+        case kwPORT: return singleFieldOnce(value, port_);
+        case kwSETTINGS: return wholeValueOnce(value, settings_);
+        case kwDELAY: return integerOnce(value, 0, delayMs_);
+        case kwFLOW_CONTROL: return keywordOnce(value, {kwXON_XOFF, kwRTS_CTS, kwDTR_DSR}, flowControl_);
+        case kwLINE_TERM: return keywordOnce(value, {kwCR, kwLF, kwCR_PLUS_LF}, lineTerm_);
+        case kwWAIT_FOR_DATA: return yesNoOnce(value, waitForData_);
+        case kwMESSAGE_CONTROL: {
+            if (messageControl_) return greceiveResult::twice;
+            gstr name;
+            greceiveResult result = singleField(value, name);
+            if (result != greceiveResult::accepted) return result;
+            messageControl_ = station().programs().crossReference(name, station().undefinedReferences());
+            return result;
+        }
+        case kwPOLLING_SEQUENCE:
+            if (hasPollingSequence_) return greceiveResult::twice;
+            if (!value.isEmpty()) return greceiveResult::badValue;
+            hasPollingSequence_ = true;
+            openBlock(polling_);
+            return greceiveResult::accepted;
+        default: return gdeclaredObject::receiveKeyword(id, value);
+    }
+}
+
+gflowControl gport::flowControl() const {
+    switch (flowControl_.value_or(-1)) {
+        case kwXON_XOFF: return gflowControl::xonXoff;
+        case kwRTS_CTS: return gflowControl::rtsCts;
+        case kwDTR_DSR: return gflowControl::dtrDsr;
+        default: return gflowControl::none;
+    }
+}
+
+glineTerm gport::lineTerm() const {
+    switch (lineTerm_.value_or(-1)) {
+        case kwCR: return glineTerm::cr;
+        case kwLF: return glineTerm::lf;
+        case kwCR_PLUS_LF: return glineTerm::crLf;
+        default: return glineTerm::none;
+    }
+}
+
+bool gport::check(std::string& fault) {
+    std::vector<gpollItem>& items = polling_.items();
+    drivers_.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        gpollItem& item = items[i];
+        std::string where = "POLL " + std::string(item.driverName.view()) + ", " + std::string(item.commandName.view());
+        item.driver = station().drivers().find(item.driverName);
+        if (!item.driver || !item.driver->isDefined()) {
+            fault = where + ": driver not declared";
+            return false;
+        }
+        item.command = item.driver->findCommand(item.commandName);
+        if (!item.command || item.command->kind != gcommandKind::command) {
+            fault = where + ": not a COMMAND of the driver";
+            return false;
+        }
+        if (static_cast<size_t>(item.groupSize) > items.size() - i) {
+            fault = where + ": group runs past the end of the sequence";
+            return false;
+        }
+        if (std::find(drivers_.begin(), drivers_.end(), item.driver) == drivers_.end()) drivers_.push_back(item.driver);
+    }
+    return true;
+}
+
+}  // namespace korval

@@ -1,0 +1,77 @@
+// gport: a serial line of the station, as declared: its device and line settings,
+// its timing, and its polling sequence, the commands of its drivers that it polls
+// in order. POLL lines name drivers and commands by name; the names are resolved
+// by check() once the whole file is read, so drivers may be declared later.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "station/declaredObject.h"
+
+namespace korval {
+
+class gdriver;
+struct gdriverCommand;
+class gprogram;
+
+struct gpollItem {
+    gstr driverName;
+    gstr commandName;
+    // This item and the next groupSize - 1 items are polled as one group.
+    int32_t groupSize = 1;
+    gdriver* driver = nullptr;           // resolved by gport::check()
+    gdriverCommand* command = nullptr;   // resolved by gport::check()
+};
+
+// The POLLING_SEQUENCE block: complete with at least one POLL.
+class gpollingSequence final : public gkeywordReceiver {
+public:
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    bool isComplete() const override { return !items_.empty(); }
+    std::vector<gpollItem>& items() { return items_; }
+    const std::vector<gpollItem>& items() const { return items_; }
+
+private:
+    std::vector<gpollItem> items_;
+};
+
+enum class gflowControl { none, xonXoff, rtsCts, dtrDsr };
+enum class glineTerm { none, cr, lf, crLf };
+
+class gport final : public gdeclaredObject {
+public:
+    using gdeclaredObject::gdeclaredObject;
+
+    const grecordType* recordType() const override { return &grecordType::of(grecordKind::port); }
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+    // Resolves every POLL against the declared drivers and their COMMANDs and
+    // builds the driver list; on failure says which item is at fault.
+    bool check(std::string& fault);
+
+    const std::optional<gstr>& device() const { return device_; }
+    const std::optional<gstr>& devicePath() const { return devicePath_; }
+    const std::optional<gstr>& settings() const { return settings_; }
+    const std::optional<gstr>& portOption() const { return port_; }
+    int32_t minimumDelayMs() const { return delayMs_.value_or(0); }
+    gflowControl flowControl() const;
+    glineTerm lineTerm() const;
+    bool waitForData() const { return waitForData_.value_or(0) != 0; }
+    gprogram* messageControl() const { return messageControl_; }
+    const std::vector<gpollItem>& pollingSequence() const { return polling_.items(); }
+    // The drivers this port polls, in the order of their first POLL.
+    const std::vector<gdriver*>& drivers() const { return drivers_; }
+
+private:
+    std::optional<gstr> device_, devicePath_, settings_, port_;
+    std::optional<int32_t> delayMs_, flowControl_, lineTerm_, waitForData_;
+    gprogram* messageControl_ = nullptr;
+    bool hasPollingSequence_ = false;
+    gpollingSequence polling_;
+    std::vector<gdriver*> drivers_;
+};
+
+}  // namespace korval

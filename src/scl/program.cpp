@@ -1,0 +1,74 @@
+// gprogram: CODE lines, program options and the line-number table.
+#include "scl/program.h"
+
+#include "scl/sclError.h"
+#include "station/declarationValues.h"
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+greceiveResult gprogram::receiveKeyword(int32_t id, const gstr& value) {
+    switch (id) {
+        case kwCODE: {
+            gstr line;
+            greceiveResult result = singleField(value, line);
+            if (result != greceiveResult::accepted) return result;
+            if (!text_.isNull()) text_.append('\n');
+            text_.append(line.view());
+            return result;
+        }
+        case kwEXEC_AT_STARTUP: return yesNoOnce(value, execAtStartup_);
+        case kwSHOW_ALWAYS: return yesNoOnce(value, showAlways_);
+        case kwINTERVAL: return singleFieldOnce(value, interval_);
+        case kwLIMIT: return singleFieldOnce(value, limit_);
+        case kwSCHEDULE: {
+            gstr schedule;
+            greceiveResult result = singleField(value, schedule);
+            if (result == greceiveResult::accepted) schedules_.push_back(std::move(schedule));
+            return result;
+        }
+        default: return gdeclaredObject::receiveKeyword(id, value);
+    }
+}
+
+const std::unordered_map<uint32_t, uint32_t>& gprogram::lineTable() const {
+    std::lock_guard lock(lineTableLock_);
+    if (!lineTableBuilt_) {
+        lineTable_ = buildLineTable(text_);
+        lineTableBuilt_ = true;
+    }
+    return lineTable_;
+}
+
+namespace {
+
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::unordered_map<uint32_t, uint32_t> buildLineTable(const gstr& text) {
+    std::unordered_map<uint32_t, uint32_t> table;
+    const char* s = text.c_str();
+    const uint32_t end = text.length();
+    for (uint32_t lineStart = 0; lineStart <= end;) {
+        uint32_t i = lineStart;
+        while (i < end && isBlankOrTab(s[i])) ++i;
+        if (i < end && isDigitByte(s[i])) {
+            const uint32_t numberStart = i;
+            uint64_t number = 0;
+            for (; i < end && isDigitByte(s[i]); ++i) {
+                number = number * 10 + static_cast<uint32_t>(s[i] - '0');
+                if (number > UINT32_MAX) throw sclError{28, numberStart};
+            }
+            if (i < end && s[i] == '.') throw sclError{28, numberStart};
+            while (i < end && isBlankOrTab(s[i])) ++i;
+            if (i < end && isDigitByte(s[i])) throw sclError{10, i};
+            if (!table.emplace(static_cast<uint32_t>(number), i).second) throw sclError{16, numberStart};
+        }
+        while (i < end && s[i] != '\n') ++i;
+        lineStart = i + 1;
+    }
+    return table;
+}
+
+}  // namespace korval

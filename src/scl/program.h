@@ -1,0 +1,49 @@
+// gprogram: a station program as declared, its script text joined from the CODE
+// lines and the table of its numbered lines, built the first time it is needed.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "station/declaredObject.h"
+
+namespace korval {
+
+class gprogram final : public gdeclaredObject {
+public:
+    using gdeclaredObject::gdeclaredObject;
+
+    const grecordType* recordType() const override { return &grecordType::of(grecordKind::program); }
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+    // The CODE lines joined by line feeds, none after the last; null without CODE.
+    const gstr& text() const { return text_; }
+    bool execAtStartup() const { return execAtStartup_.value_or(0) != 0; }
+    bool showAlways() const { return showAlways_.value_or(0) != 0; }
+    const std::optional<gstr>& interval() const { return interval_; }
+    const std::optional<gstr>& limit() const { return limit_; }
+    const std::vector<gstr>& schedules() const { return schedules_; }
+
+    // Line number -> offset in text() of the statement after it. Built once under
+    // the program's lock; a malformed numbered line throws its sclError (10, 16 or
+    // 28) every time it is asked for.
+    const std::unordered_map<uint32_t, uint32_t>& lineTable() const;
+
+private:
+    gstr text_;
+    std::optional<int32_t> execAtStartup_, showAlways_;
+    std::optional<gstr> interval_, limit_;
+    std::vector<gstr> schedules_;
+
+    mutable std::mutex lineTableLock_;
+    mutable bool lineTableBuilt_ = false;
+    mutable std::unordered_map<uint32_t, uint32_t> lineTable_;
+};
+
+// Builds the line-number table of a program text; throws sclError.
+std::unordered_map<uint32_t, uint32_t> buildLineTable(const gstr& text);
+
+}  // namespace korval

@@ -1,0 +1,36 @@
+// Readers of the value forms shared by many declarations: a single field, YES or
+// NO, one keyword of a list, numbers of one field, durations. Each answers the
+// receiver's result (accepted or badValue), and the "once" forms refuse a second
+// line with twice.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "foundation/gstr.h"
+#include "station/keywordReceiver.h"
+
+namespace korval {
+
+// Exactly one field, and the value is not empty (a quoted "" is an empty field).
+greceiveResult singleField(const gstr& value, gstr& out);
+greceiveResult singleFieldOnce(const gstr& value, std::optional<gstr>& out);
+
+// Between minimum and maximum fields, none of them empty.
+greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out);
+
+// YES or NO, once: out holds 1 or 0 afterwards.
+greceiveResult yesNoOnce(const gstr& value, std::optional<int32_t>& out);
+
+// One station keyword out of choices, once.
+greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> choices, std::optional<int32_t>& out);
+
+// One signed 32-bit integer field of at least minimum, once.
+greceiveResult integerOnce(const gstr& value, int32_t minimum, std::optional<int32_t>& out);
+
+// A duration in seconds (one real field, above 0), once, kept in milliseconds.
+greceiveResult durationOnce(const gstr& value, std::optional<int32_t>& outMs);
+
+}  // namespace korval

@@ -1,0 +1,23 @@
+// gkeywordReceiver: block delegation and the END line.
+#include "station/keywordReceiver.h"
+
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+greceiveResult gkeywordReceiver::dispatch(int32_t id, const gstr& value) {
+    if (!delegate_) return receiveKeyword(id, value);
+    greceiveResult result = delegate_->dispatch(id, value);
+    if (result != greceiveResult::closed) return result;
+    delegate_ = nullptr;
+    return greceiveResult::accepted;
+}
+
+greceiveResult gkeywordReceiver::receiveKeyword(int32_t id, const gstr& value) {
+    if (id != kwEND) return greceiveResult::unknown;
+    if (!value.isEmpty()) return greceiveResult::badValue;
+    finish();
+    return isComplete() ? greceiveResult::closed : greceiveResult::incomplete;
+}
+
+}  // namespace korval

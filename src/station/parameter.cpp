@@ -1,0 +1,30 @@
+// gparameter: DEFAULT, and the stored value read when the declaration ends.
+#include "station/parameter.h"
+
+#include "platform/settingsStore.h"
+#include "station/declarationValues.h"
+#include "station/station.h"
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+std::string gparameter::settingsKey(const std::string& stationFileName) {
+    return "Parameter Data\\" + stationFileName;
+}
+
+greceiveResult gparameter::receiveKeyword(int32_t id, const gstr& value) {
+    if (id == kwDEFAULT) return singleFieldOnce(value, default_);
+    return gdeclaredObject::receiveKeyword(id, value);
+}
+
+void gparameter::finish() {
+    gsettingsStore& settings = station().services().machineSettings;
+    if (auto stored = settings.readText(settingsKey(station().fileName()), std::string(name().view()))) {
+        value_ = gstr(*stored);
+    } else {
+        value_ = default_ ? *default_ : gstr("");
+    }
+    gdeclaredObject::finish();
+}
+
+}  // namespace korval

@@ -1,0 +1,26 @@
+// grequest: a request declaration, its OPCODE, PARAMETERS and TYPE kept as the
+// declared texts for the services that answer requests.
+#pragma once
+
+#include <optional>
+
+#include "station/declaredObject.h"
+
+namespace korval {
+
+class grequest final : public gdeclaredObject {
+public:
+    using gdeclaredObject::gdeclaredObject;
+
+    const grecordType* recordType() const override { return &grecordType::of(grecordKind::request); }
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+    const std::optional<gstr>& opcode() const { return opcode_; }
+    const std::optional<gstr>& parameters() const { return parameters_; }
+    const std::optional<gstr>& type() const { return type_; }
+
+private:
+    std::optional<gstr> opcode_, parameters_, type_;
+};
+
+}  // namespace korval

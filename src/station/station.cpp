@@ -1,0 +1,96 @@
+// gstation: the tables of the station model, their factories and unloading.
+#include "station/station.h"
+
+#include "drivers/driver.h"
+#include "drivers/mask.h"
+#include "drivers/port.h"
+#include "registers/register.h"
+#include "scl/program.h"
+#include "station/parameter.h"
+#include "station/request.h"
+#include "station/screen.h"
+
+namespace korval {
+
+namespace {
+
+template <class T>
+auto factoryOf(gstation& station) {
+    return [&station] { return std::make_unique<T>(station); };
+}
+
+}  // namespace
+
+// Bucket counts are part of the behaviour: they fix the order of every walk.
+gstation::gstation(gstationServices services)
+    : services_(std::move(services)),
+      screens_(20, factoryOf<gscreen>(*this)),
+      drivers_(100, factoryOf<gdriver>(*this)),
+      masks_(100, factoryOf<gmask>(*this)),
+      registers_(100, factoryOf<gregister>(*this)),
+      ports_(32, factoryOf<gport>(*this)),
+      parameters_(10, factoryOf<gparameter>(*this)),
+      programs_(100, factoryOf<gprogram>(*this)),
+      requests_(10, factoryOf<grequest>(*this)) {}
+
+gstation::~gstation() { unload(); }
+
+void gstation::unload() {
+    // Objects point at each other across tables: nothing is used while clearing.
+    screens_.clear();
+    ports_.clear();
+    registers_.clear();
+    drivers_.clear();
+    masks_.clear();
+    parameters_.clear();
+    programs_.clear();
+    requests_.clear();
+    path_.clear();
+    loaded_ = false;
+    undefinedReferences_ = 0;
+}
+
+std::string gstation::fileName() const {
+    size_t slash = path_.find_last_of('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::string gstation::undefinedNames() const {
+    std::string names;
+    auto collect = [&names](const char* kind) {
+        return [&names, kind](const gdeclaredObject& object) {
+            if (object.isDefined()) return;
+            if (!names.empty()) names += ", ";
+            names += std::string(kind) + " " + std::string(object.name().view());
+        };
+    };
+    screens_.forEach(collect("SCREEN"));
+    drivers_.forEach(collect("DRIVER"));
+    masks_.forEach(collect("MASK"));
+    registers_.forEach(collect("register"));
+    ports_.forEach(collect("PORT"));
+    parameters_.forEach(collect("PARAMETER"));
+    programs_.forEach(collect("PROGRAM"));
+    requests_.forEach(collect("REQUEST"));
+    return "never declared: " + names;
+}
+
+gdeclaredObject* gstation::crossReference(const grecordType& type, const gstr& name) {
+    int32_t& counter = undefinedReferences_;
+    switch (type.kind()) {
+        case grecordKind::screen: return screens_.crossReference(name, counter);
+        case grecordKind::driver: return drivers_.crossReference(name, counter);
+        case grecordKind::mask: return masks_.crossReference(name, counter);
+        case grecordKind::port: return ports_.crossReference(name, counter);
+        case grecordKind::parameter: return parameters_.crossReference(name, counter);
+        case grecordKind::program: return programs_.crossReference(name, counter);
+        case grecordKind::request: return requests_.crossReference(name, counter);
+        case grecordKind::bistateRegister:
+        case grecordKind::digitalRegister:
+        case grecordKind::analogRegister:
+        case grecordKind::stringRegister: break;
+    }
+    return registers_.crossReference(name, counter);
+}
+
+}  // namespace korval

@@ -1,0 +1,99 @@
+// gstation: the station model, the tables of every object a station file declares,
+// and the loader that fills them. The local station is one instance; a remote
+// computer holds one per remote station it shows. Tables are walked in bucket
+// order by everything that visits all registers, drivers, ports...
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "foundation/jhashDatabaseTable.h"
+#include "station/recordType.h"
+
+namespace korval {
+
+class gfileReader;
+class goperatorInterface;
+class geventSink;
+class gsettingsStore;
+class gdeclaredObject;
+class gscreen;
+class gdriver;
+class gmask;
+class gregister;
+class gport;
+class gparameter;
+class gprogram;
+class grequest;
+
+// What the model needs from the rest of the system.
+struct gstationServices {
+    goperatorInterface& operatorInterface;
+    geventSink& events;
+    gsettingsStore& machineSettings;
+    // Opens the station's image library before loading; false fails the load.
+    std::function<bool()> openImageLibrary = [] { return true; };
+};
+
+// The loader's answer: its code (0 success .. 15) and, for a rejected file, where
+// loading stopped, so that whoever fixes the file can find the place.
+struct gloadOutcome {
+    int32_t code = 0;
+    uint32_t line = 0;  // 0 when the fault has no line (open failure, end-of-file checks)
+    std::string word;   // the record word or keyword at fault, when there is one
+    std::string detail; // the object at fault for the end-of-file checks
+};
+
+class gstation {
+public:
+    explicit gstation(gstationServices services);
+    gstation(const gstation&) = delete;
+    gstation& operator=(const gstation&) = delete;
+    ~gstation();
+
+    gloadOutcome loadStation(const std::string& path);
+    void unload();
+
+    bool isLoaded() const { return loaded_; }
+    const std::string& path() const { return path_; }
+    // The file name alone: the part of the path after the last separator. Settings
+    // stored per station are keyed by it.
+    std::string fileName() const;
+
+    jhashDatabaseTable<gscreen>& screens() { return screens_; }
+    jhashDatabaseTable<gdriver>& drivers() { return drivers_; }
+    jhashDatabaseTable<gmask>& masks() { return masks_; }
+    jhashDatabaseTable<gregister>& registers() { return registers_; }
+    jhashDatabaseTable<gport>& ports() { return ports_; }
+    jhashDatabaseTable<gparameter>& parameters() { return parameters_; }
+    jhashDatabaseTable<gprogram>& programs() { return programs_; }
+    jhashDatabaseTable<grequest>& requests() { return requests_; }
+
+    // Names referred to by crossReference and not (yet) declared.
+    int32_t& undefinedReferences() { return undefinedReferences_; }
+
+    const gstationServices& services() const { return services_; }
+
+private:
+    gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
+    int32_t readDeclarations(gfileReader& reader, gloadOutcome& outcome);
+    int32_t checkAtEnd(gloadOutcome& outcome);
+    std::string undefinedNames() const;
+
+    gstationServices services_;
+    std::string path_;
+    bool loaded_ = false;
+    int32_t undefinedReferences_ = 0;
+
+    jhashDatabaseTable<gscreen> screens_;
+    jhashDatabaseTable<gdriver> drivers_;
+    jhashDatabaseTable<gmask> masks_;
+    jhashDatabaseTable<gregister> registers_;
+    jhashDatabaseTable<gport> ports_;
+    jhashDatabaseTable<gparameter> parameters_;
+    jhashDatabaseTable<gprogram> programs_;
+    jhashDatabaseTable<grequest> requests_;
+};
+
+}  // namespace korval

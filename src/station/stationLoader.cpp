@@ -1,0 +1,152 @@
+// gstation::loadStation: reads a station file declaration by declaration into the
+// model and answers the loader's code. Only a fully checked file stays loaded:
+// any fault unloads everything that was read.
+#include "station/station.h"
+
+#include "drivers/port.h"
+#include "foundation/messageText.h"
+#include "log/eventSink.h"
+#include "platform/operatorInterface.h"
+#include "station/declaredObject.h"
+#include "station/fileReader.h"
+#include "station/stationKeywordNames.h"
+#include "station/valueFields.h"
+
+namespace korval {
+
+namespace {
+
+// The loader's codes.
+enum : int32_t {
+    loadSuccess = 0,
+    loadOpenFailed = 1,
+    loadNotARecordWord = 2,
+    loadUnknownKeyword = 3,
+    loadBadName = 4,
+    loadBadValue = 5,
+    loadNoName = 6,
+    loadEmptyValue = 7,
+    loadEndOfFile = 8,
+    loadDefinedTwice = 9,
+    loadKeywordTwice = 10,
+    loadIncomplete = 11,
+    loadOtherRecordWord = 12,
+    loadUndefinedReference = 13,
+    loadPortCheck = 14,
+    loadImageLibrary = 15,
+};
+
+int32_t codeOfReceiverResult(greceiveResult result, const gstr& value) {
+    switch (result) {
+        case greceiveResult::accepted:
+        case greceiveResult::closed: return loadSuccess;
+        case greceiveResult::unknown: return loadUnknownKeyword;
+        case greceiveResult::badValue: return value.isEmpty() ? loadEmptyValue : loadBadValue;
+        case greceiveResult::twice: return loadKeywordTwice;
+        case greceiveResult::incomplete: break;
+    }
+    return loadIncomplete;
+}
+
+// The keyword lines of one declaration, up to its END.
+int32_t readDeclaration(gfileReader& reader, gdeclaredObject& object, gloadOutcome& outcome) {
+    for (;;) {
+        gkeywordLine line = readKeywordLine(reader);
+        if (line.result == gkeywordLine::skipped) continue;
+        outcome.line = reader.wordLine();
+        outcome.word = std::string(line.word.view());
+        if (line.result == gkeywordLine::endOfFile) return loadEndOfFile;
+        if (line.result == gkeywordLine::unknown) return loadUnknownKeyword;
+        greceiveResult result = object.dispatch(line.id, line.value);
+        if (result == greceiveResult::closed) return loadSuccess;
+        if (result != greceiveResult::accepted) return codeOfReceiverResult(result, line.value);
+    }
+}
+
+// A record line's name: exactly one non-empty field.
+int32_t readName(gfileReader& reader, gstr& name) {
+    gstr rest = reader.readRestOfLine();
+    if (rest.isEmpty()) return loadNoName;
+    uint32_t position = 0;
+    if (nextField(rest, position, name) != fieldLast || name.isEmpty()) return loadBadName;
+    return loadSuccess;
+}
+
+}  // namespace
+
+gloadOutcome gstation::loadStation(const std::string& path) {
+    unload();
+    gloadOutcome outcome;
+    gfileReader reader;
+    if (!reader.open(path.c_str(), gopenMode::read, gbuffering::buffered, &services_.operatorInterface)) {
+        outcome.code = loadOpenFailed;
+        return outcome;
+    }
+    path_ = path;
+    services_.operatorInterface.progressStart(reader.length());
+    undefinedReferences_ = 0;
+    if (!services_.openImageLibrary()) {
+        outcome.code = loadImageLibrary;
+    } else {
+        outcome.code = readDeclarations(reader, outcome);
+        if (outcome.code == loadSuccess) outcome.code = checkAtEnd(outcome);
+    }
+    reader.close();
+    if (outcome.code != loadSuccess) {
+        unload();
+        return outcome;
+    }
+    loaded_ = true;
+    services_.events.logEvent(geventKind::station, fillMessage("Fichier de station ^1 ouvert", {path}).view());
+    return outcome;
+}
+
+int32_t gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome) {
+    for (;;) {
+        services_.operatorInterface.progressStep(reader.position());
+        gstr word = reader.readWord();
+        if (word.isNull()) return loadSuccess;
+        if (word.isEmpty() || word[0] == '#') {
+            reader.skipPast('\n');
+            continue;
+        }
+        outcome.line = reader.wordLine();
+        outcome.word = std::string(word.view());
+        const grecordType* type = grecordType::lookup(word.view());
+        if (!type) return loadNotARecordWord;
+        gstr name;
+        if (int32_t code = readName(reader, name)) return code;
+        outcome.detail = std::string(name.view());
+
+        // A declaration balances the reference count of a name referred to earlier.
+        --undefinedReferences_;
+        gdeclaredObject* object = crossReference(*type, name);
+        if (object->isDefined()) return loadDefinedTwice;
+        object->define(*type);
+        if (object->recordType() != type) return loadOtherRecordWord;
+        if (int32_t code = readDeclaration(reader, *object, outcome)) return code;
+    }
+}
+
+int32_t gstation::checkAtEnd(gloadOutcome& outcome) {
+    outcome.line = 0;
+    outcome.word.clear();
+    int32_t code = loadSuccess;
+    ports_.forEach([&](gport& port) {
+        std::string fault;
+        if (code == loadSuccess && !port.check(fault)) {
+            code = loadPortCheck;
+            outcome.word = "PORT";
+            outcome.detail = std::string(port.name().view()) + ": " + fault;
+        }
+    });
+    if (code != loadSuccess) return code;
+    if (undefinedReferences_ != 0) {
+        outcome.detail = undefinedNames();
+        return loadUndefinedReference;
+    }
+    outcome.detail.clear();
+    return loadSuccess;
+}
+
+}  // namespace korval
