@@ -1,0 +1,21 @@
+// Opening a station document.
+#include "station/stationDocument.h"
+
+#include <filesystem>
+
+#include "foundation/messageText.h"
+#include "platform/operatorInterface.h"
+
+namespace korval {
+
+gloadOutcome openStation(gstation& station, const std::string& path) {
+    gloadOutcome outcome = station.loadStation(path);
+    if (outcome.code != 0 && outcome.code != 1 && outcome.code != 15) {
+        std::string fullPath = std::filesystem::absolute(path).string();
+        gstr message = fillMessage(invalidStationMessage, {fullPath}, '%');
+        station.services().operatorInterface.messageBox(message.view(), gmessageButtons::Ok, gmessageIcon::Error);
+    }
+    return outcome;
+}
+
+}  // namespace korval
