@@ -1,0 +1,53 @@
+// Test support: a station model wired to a scripted operator, a recording event
+// sink and a settings store in the temporary home.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "log/eventSink.h"
+#include "platform/operatorInterface.h"
+#include "platform/settingsStore.h"
+#include "station/station.h"
+
+namespace korval::test {
+
+// Answers every question with the next scripted answer (Cancel when none is left)
+// and remembers what it was shown.
+class scriptedOperator final : public goperatorInterface {
+public:
+    gmessageAnswer messageBox(std::string_view text, gmessageButtons, gmessageIcon) override {
+        shown.emplace_back(text);
+        if (answers.empty()) return gmessageAnswer::Cancel;
+        gmessageAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    std::vector<gmessageAnswer> answers;
+    std::vector<std::string> shown;
+};
+
+class recordingEventSink final : public geventSink {
+public:
+    void logEvent(geventKind kind, std::string_view text) override { events.emplace_back(kind, std::string(text)); }
+    std::vector<std::pair<geventKind, std::string>> events;
+};
+
+class stationFixture : public ::testing::Test {
+protected:
+    stationFixture();
+
+    // Writes text to a station file named fileName and loads it.
+    gloadOutcome load(const std::string& text, const std::string& fileName = "test.stn");
+
+    scriptedOperator ui;
+    recordingEventSink events;
+    std::unique_ptr<gsettingsStore> settings;
+    std::unique_ptr<gstation> station;
+};
+
+}  // namespace korval::test
