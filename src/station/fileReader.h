@@ -43,7 +43,7 @@ public:
     uint32_t read(void* buffer, uint32_t count);  // 0 at end of file
     void unread();                                 // pushes back the last byte read
     int64_t position() const;
-    int64_t length() const;
+    int64_t length() const;  // 0 when not open
 
     // The first word of the line: null at end of file, empty when the line has no
     // further word (the line feed stays unread for the caller).
@@ -59,6 +59,9 @@ public:
 
 private:
     int readByte();  // -1 at end of file
+    int skipBlanks(int c);
+    uint32_t takeBuffered(char* into, uint32_t count);
+    void refill();
 
     int fd_ = -1;
     std::unique_ptr<char[]> buffer_;  // allocated on the first buffered read

@@ -22,7 +22,8 @@ gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfiel
 
 // Number forms: the field (quoted or not) must hold exactly the number, with
 // whitespace around it allowed. No sign other than a leading "-" for integers, no
-// hexadecimal. Out-of-range values are malformed, never wrapped.
+// hexadecimal. Out-of-range values are malformed, never wrapped. Reals take
+// strtod's syntax; an overflow to infinity, infinity itself and NaN are malformed.
 gfieldResult integerField(const gstr& value, uint32_t& position, int32_t& out);
 gfieldResult unsignedField(const gstr& value, uint32_t& position, uint32_t& out);
 gfieldResult byteField(const gstr& value, uint32_t& position, uint8_t& out);

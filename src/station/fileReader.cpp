@@ -1,0 +1,284 @@
+// gfileReader: opening a station file with its sharing rules and the Retry/Cancel
+// question, the 4096-byte read buffer with one byte of push-back, and the word and
+// line operations the declaration parser is built on.
+// Buffer invariant: the file's own offset is bufferStart_ + valid_; position() is
+// bufferStart_ + next_. Unbuffered readers keep valid_ = next_ = 0.
+#include "station/fileReader.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "foundation/messageText.h"
+#include "station/stationKeywordTable.h"
+
+namespace korval {
+
+namespace {
+
+// One read call, retried when a signal interrupts it; an error reads as end of file.
+uint32_t readOnce(int fd, char* into, uint32_t count) {
+    for (;;) {
+        ssize_t got = ::read(fd, into, count);
+        if (got >= 0) return static_cast<uint32_t>(got);
+        if (errno != EINTR) return 0;
+    }
+}
+
+uint32_t readFully(int fd, char* into, uint32_t count) {
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t got = readOnce(fd, into + done, count - done);
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+uint32_t countLineFeeds(const char* bytes, uint32_t count) {
+    uint32_t feeds = 0;
+    for (uint32_t i = 0; i < count; ++i) feeds += bytes[i] == '\n';
+    return feeds;
+}
+
+int openFlags(gopenMode mode) {
+    switch (mode) {
+        case gopenMode::read: return O_RDONLY;
+        case gopenMode::createExclusive: return O_WRONLY | O_CREAT | O_EXCL;
+        case gopenMode::readWriteAppend: return O_RDWR | O_CREAT;
+    }
+    return O_RDONLY;
+}
+
+// Readers share the file with each other; writers hold it alone. Advisory locks
+// only keep out other programs that lock as well.
+int lockOperation(gopenMode mode) { return (mode == gopenMode::read ? LOCK_SH : LOCK_EX) | LOCK_NB; }
+
+// The open file, or -1 with errno telling why. A directory is refused: it would
+// read as an empty file.
+int openLocked(const char* path, gopenMode mode) {
+    if (!path || !*path) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd = ::open(path, openFlags(mode) | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat info;
+    int error = 0;
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (flock(fd, lockOperation(mode)) != 0) {
+        error = errno;
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+}  // namespace
+
+const char* openFailureMessage(gopenFailure cause) {
+    switch (cause) {
+        case gopenFailure::generic: break;
+        case gopenFailure::notFound: return "Le fichier %1 n'a pas pu été trouvé.";
+        case gopenFailure::badPath: return "Le nom %1 n'est pas un nom de fichier valide.";
+        case gopenFailure::tooManyFiles:
+            return "Le fichier %1 n'a pas pu été ouvert. Il y a déjà trop de fichiers ouverts.";
+        case gopenFailure::accessDenied: return "Vous n'avez pas permission d'ouvrir le fichier %1.";
+        case gopenFailure::hardware: return "Il y a eu une erreur de matériel en essayant d'ouvrir le fichier %1.";
+        case gopenFailure::sharing: return "Le fichier %1 est utilisé par un autre programme.";
+    }
+    return "Le fichier %1 n'a pas pu été ouvert.";
+}
+
+gopenFailure openFailureFromErrno(int error) {
+    switch (error) {
+        case ENOENT: return gopenFailure::notFound;
+        case ENAMETOOLONG:
+        case ENOTDIR:
+        case EINVAL: return gopenFailure::badPath;
+        case EMFILE:
+        case ENFILE: return gopenFailure::tooManyFiles;
+        case EACCES:
+        case EPERM: return gopenFailure::accessDenied;
+        case EIO: return gopenFailure::hardware;
+        case EWOULDBLOCK: return gopenFailure::sharing;
+        default: return gopenFailure::generic;
+    }
+}
+
+gfileReader::~gfileReader() { close(); }
+
+bool gfileReader::open(const char* path, gopenMode mode, gbuffering buffering, goperatorInterface* askRetry) {
+    close();
+    for (;;) {
+        fd_ = openLocked(path, mode);
+        if (fd_ >= 0) break;
+        if (!askRetry) return false;
+        const char* message = openFailureMessage(openFailureFromErrno(errno));
+        gstr text = fillMessage(message, {path ? path : ""}, '%');
+        if (askRetry->messageBox(text.view(), gmessageButtons::RetryCancel, gmessageIcon::Error) !=
+            gmessageAnswer::Retry) {
+            return false;
+        }
+    }
+    buffered_ = buffering == gbuffering::buffered;
+    if (mode == gopenMode::readWriteAppend) {
+        off_t end = lseek(fd_, 0, SEEK_END);
+        bufferStart_ = end < 0 ? 0 : end;
+    }
+    return true;
+}
+
+void gfileReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    next_ = valid_ = 0;
+    bufferStart_ = 0;
+    line_ = 1;
+    wordLine_ = 0;
+}
+
+uint32_t gfileReader::read(void* buffer, uint32_t count) {
+    if (fd_ < 0 || count == 0) return 0;
+    char* into = static_cast<char*>(buffer);
+    uint32_t done = 0;
+    if (!buffered_) {
+        done = readFully(fd_, into, count);
+        bufferStart_ += done;
+    } else {
+        done = takeBuffered(into, count);
+        uint32_t wanted = count - done;
+        if (wanted > 0 && wanted < bufferSize) {
+            refill();
+            done += takeBuffered(into + done, wanted);
+        } else if (wanted > 0) {
+            bufferStart_ += valid_;
+            next_ = valid_ = 0;
+            uint32_t direct = readFully(fd_, into + done, wanted);
+            bufferStart_ += direct;
+            done += direct;
+        }
+    }
+    line_ += countLineFeeds(into, done);
+    return done;
+}
+
+uint32_t gfileReader::takeBuffered(char* into, uint32_t count) {
+    uint32_t take = valid_ - next_ < count ? valid_ - next_ : count;
+    if (take) std::memcpy(into, buffer_.get() + next_, take);
+    next_ += take;
+    return take;
+}
+
+void gfileReader::refill() {
+    if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize);
+    bufferStart_ += valid_;
+    valid_ = readOnce(fd_, buffer_.get(), bufferSize);
+    next_ = 0;
+}
+
+int gfileReader::readByte() {
+    if (next_ < valid_) {
+        unsigned char c = static_cast<unsigned char>(buffer_[next_++]);
+        if (c == '\n') ++line_;
+        return c;
+    }
+    unsigned char c;
+    return read(&c, 1) == 1 ? c : -1;
+}
+
+void gfileReader::unread() {
+    if (fd_ < 0) return;
+    if (next_ > 0) {
+        if (buffer_[--next_] == '\n') --line_;
+        return;
+    }
+    // Nothing buffered before the next byte: step the file itself back.
+    int64_t back = position() - 1;
+    if (back < 0) return;
+    char c = 0;
+    if (pread(fd_, &c, 1, back) == 1 && c == '\n') --line_;
+    if (lseek(fd_, back, SEEK_SET) < 0) return;
+    bufferStart_ = back;
+    next_ = valid_ = 0;
+}
+
+int64_t gfileReader::position() const { return bufferStart_ + next_; }
+
+int64_t gfileReader::length() const {
+    struct stat info;
+    if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+    return info.st_size;
+}
+
+// Skips blanks other than the line feed and returns the first other byte, the line
+// feed or -1 at end of file.
+int gfileReader::skipBlanks(int c) {
+    while (c >= 0 && c != '\n' && isBlankByte(static_cast<char>(c))) c = readByte();
+    return c;
+}
+
+gstr gfileReader::readWord() {
+    wordLine_ = line_;
+    int c = readByte();
+    if (c < 0) return {};
+    c = skipBlanks(c);
+    if (c < 0) return gstr("");
+    if (c == '\n') {
+        unread();
+        return gstr("");
+    }
+    gstr word("");
+    while (c >= 0 && !isBlankByte(static_cast<char>(c))) {
+        word.append(static_cast<char>(c));
+        c = readByte();
+    }
+    if (c >= 0) unread();
+    return word;
+}
+
+gstr gfileReader::readRestOfLine() {
+    int c = readByte();
+    if (c < 0) return {};
+    c = skipBlanks(c);
+    gstr rest("");
+    while (c >= 0 && c != '\n') {
+        rest.append(static_cast<char>(c));
+        c = readByte();
+    }
+    rest.trim();
+    return rest;
+}
+
+void gfileReader::skipPast(char c) {
+    const int wanted = static_cast<unsigned char>(c);
+    for (int got = readByte(); got >= 0 && got != wanted;) got = readByte();
+}
+
+gkeywordLine readKeywordLine(gfileReader& reader) {
+    gkeywordLine line;
+    line.word = reader.readWord();
+    if (line.word.isNull()) {
+        line.result = gkeywordLine::endOfFile;
+    } else if (line.word.isEmpty() || line.word[0] == '#') {
+        reader.skipPast('\n');
+        line.result = gkeywordLine::skipped;
+    } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
+        line.result = gkeywordLine::unknown;
+    } else {
+        line.value = reader.readRestOfLine();
+        if (line.value.isNull()) line.value = gstr("");
+        line.result = gkeywordLine::keyword;
+    }
+    return line;
+}
+
+}  // namespace korval

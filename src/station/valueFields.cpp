@@ -1,0 +1,261 @@
+// Value fields: splitting a keyword's value at commas, decoding quoted fields and
+// their backslash escapes, and reading numbers, IPv4 addresses and keyword fields.
+// Every scan stops at the value's length; on a malformed field the position and
+// the caller's output are left as they were.
+#include "station/valueFields.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "station/stationKeywordTable.h"
+
+namespace korval {
+
+namespace {
+
+class gfieldScanner {
+public:
+    gfieldScanner(const gstr& value, uint32_t position) : text_(value.c_str()), end_(value.length()), at_(position) {}
+
+    bool atEnd() const { return at_ >= end_; }
+    char peek() const { return text_[at_]; }
+    uint32_t at() const { return at_; }
+    void skipBlanks() {
+        while (!atEnd() && isBlankByte(peek())) ++at_;
+    }
+
+    gfieldResult quoted(gstr& field, gfieldQuoting quoting, uint32_t& next);
+    gfieldResult unquoted(gstr& field, uint32_t& next);
+
+private:
+    bool escape(gstr& field);
+    gfieldResult afterField(uint32_t& next);
+
+    const char* text_;
+    uint32_t end_;
+    uint32_t at_;
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char simpleEscape(char c) {
+    switch (c) {
+        case '0': return '\0';
+        case 'b': return '\b';
+        case 't': return '\t';
+        case 'n': return '\n';
+        case 'v': return '\v';
+        case 'f': return '\f';
+        case 'r': return '\r';
+        default: return c;
+    }
+}
+
+// At a backslash: appends the character it stands for; false when malformed.
+bool gfieldScanner::escape(gstr& field) {
+    if (at_ + 1 >= end_) return false;
+    char c = text_[at_ + 1];
+    if (c != 'x') {
+        field.append(simpleEscape(c));
+        at_ += 2;
+        return true;
+    }
+    if (end_ - at_ < 4) return false;  // the x must be followed by exactly two hex digits
+    int high = hexDigit(text_[at_ + 2]);
+    int low = hexDigit(text_[at_ + 3]);
+    if (high < 0 || low < 0) return false;
+    field.append(static_cast<char>(high * 16 + low));
+    at_ += 4;
+    return true;
+}
+
+// After a field: blanks, then the end of the value or a comma and more blanks.
+gfieldResult gfieldScanner::afterField(uint32_t& next) {
+    skipBlanks();
+    if (atEnd()) {
+        next = at_;
+        return fieldLast;
+    }
+    if (peek() != ',') return fieldMalformed;
+    ++at_;
+    skipBlanks();
+    next = at_;
+    return fieldMore;
+}
+
+gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t& next) {
+    const bool raw = quoting == gfieldQuoting::raw;
+    if (!raw) ++at_;  // the opening quote
+    while (!atEnd()) {
+        char c = peek();
+        if (c == '\\') {
+            if (!escape(field)) return fieldMalformed;
+        } else if (c == '"' && !raw) {
+            ++at_;
+            return afterField(next);
+        } else {
+            field.append(c);
+            ++at_;
+        }
+    }
+    if (!raw) return fieldMalformed;  // no closing quote
+    next = at_;
+    return fieldLast;
+}
+
+gfieldResult gfieldScanner::unquoted(gstr& field, uint32_t& next) {
+    uint32_t start = at_;
+    while (!atEnd() && peek() != ',') ++at_;
+    uint32_t stop = at_;
+    while (stop > start && isBlankByte(text_[stop - 1])) --stop;
+    field.append(text_ + start, stop - start);
+    return afterField(next);
+}
+
+std::string_view trimmed(const gstr& field) {
+    std::string_view text = field.view();
+    while (!text.empty() && isBlankByte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlankByte(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// One or more decimal digits and nothing else, at most limit.
+bool parseDigits(std::string_view text, uint64_t limit, uint64_t& out) {
+    if (text.empty()) return false;
+    uint64_t number = 0;
+    for (char c : text) {
+        if (!isDigitByte(c)) return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+        if (number > limit) return false;
+    }
+    out = number;
+    return true;
+}
+
+bool parseInteger(std::string_view text, int32_t& out) {
+    bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    uint64_t magnitude = 0;
+    if (!parseDigits(text, negative ? 2147483648u : 2147483647u, magnitude)) return false;
+    out = static_cast<int32_t>(negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude));
+    return true;
+}
+
+// strtod's syntax over the whole field; the field is NUL-terminated, and a NUL
+// inside it stops strtod short of the end and so fails the whole-field check.
+bool parseReal(const gstr& field, double& out) {
+    std::string_view text = trimmed(field);
+    if (text.empty()) return false;
+    const gstr copy(text);
+    char* stop = nullptr;
+    double number = std::strtod(copy.c_str(), &stop);
+    if (stop != copy.c_str() + copy.length()) return false;
+    if (number == HUGE_VAL || number == -HUGE_VAL || std::isnan(number)) return false;
+    out = number;
+    return true;
+}
+
+bool parseAddress(std::string_view text, std::array<uint8_t, 4>& out) {
+    std::array<uint8_t, 4> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        size_t dot = i + 1 < bytes.size() ? text.find('.') : text.size();
+        if (dot == std::string_view::npos) return false;
+        uint64_t byte = 0;
+        if (!parseDigits(text.substr(0, dot), 255, byte)) return false;
+        bytes[i] = static_cast<uint8_t>(byte);
+        text.remove_prefix(dot == text.size() ? dot : dot + 1);
+    }
+    out = bytes;
+    return true;
+}
+
+bool isPlainHostAddress(const std::array<uint8_t, 4>& a) {
+    if (a[0] == 127) return a[1] == 0 && a[2] == 0 && a[3] == 1;
+    return a[0] >= 1 && a[0] <= 223;
+}
+
+// Reads the next field and hands its text to decode; the position moves only when
+// both the field and its decoding succeed.
+template <class Decode>
+gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) {
+    gstr field;
+    uint32_t next = position;
+    gfieldResult result = nextField(value, next, field);
+    if (result == fieldMalformed || !decode(field)) return fieldMalformed;
+    position = next;
+    return result;
+}
+
+}  // namespace
+
+gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting) {
+    if (position > value.length()) return fieldMalformed;
+    gfieldScanner scanner(value, position);
+    gstr text("");
+    uint32_t next = position;
+    gfieldResult result;
+    if (quoting == gfieldQuoting::raw) {
+        result = scanner.quoted(text, quoting, next);
+    } else {
+        scanner.skipBlanks();
+        bool isQuoted = !scanner.atEnd() && scanner.peek() == '"';
+        result = isQuoted ? scanner.quoted(text, quoting, next) : scanner.unquoted(text, next);
+    }
+    if (result == fieldMalformed) return result;
+    field = std::move(text);
+    position = next;
+    return result;
+}
+
+gfieldResult integerField(const gstr& value, uint32_t& position, int32_t& out) {
+    return decodedField(value, position, [&](const gstr& field) { return parseInteger(trimmed(field), out); });
+}
+
+gfieldResult unsignedField(const gstr& value, uint32_t& position, uint32_t& out) {
+    return decodedField(value, position, [&](const gstr& field) {
+        uint64_t number = 0;
+        if (!parseDigits(trimmed(field), 4294967295u, number)) return false;
+        out = static_cast<uint32_t>(number);
+        return true;
+    });
+}
+
+gfieldResult byteField(const gstr& value, uint32_t& position, uint8_t& out) {
+    return decodedField(value, position, [&](const gstr& field) {
+        uint64_t number = 0;
+        if (!parseDigits(trimmed(field), 255, number)) return false;
+        out = static_cast<uint8_t>(number);
+        return true;
+    });
+}
+
+gfieldResult realField(const gstr& value, uint32_t& position, double& out) {
+    return decodedField(value, position, [&](const gstr& field) { return parseReal(field, out); });
+}
+
+gfieldResult ipv4Field(const gstr& value, uint32_t& position, std::array<uint8_t, 4>& out, gaddressCheck check) {
+    return decodedField(value, position, [&](const gstr& field) {
+        std::array<uint8_t, 4> address{};
+        if (!parseAddress(trimmed(field), address)) return false;
+        if (check == gaddressCheck::strict && !isPlainHostAddress(address)) return false;
+        out = address;
+        return true;
+    });
+}
+
+gfieldResult lookupValueKeyword(const gstr& value, uint32_t& position, int32_t& id) {
+    return decodedField(value, position, [&](const gstr& field) {
+        int32_t found = lookupStationKeyword(trimmed(field));
+        if (found < 0) return false;
+        id = found;
+        return true;
+    });
+}
+
+}  // namespace korval
