@@ -42,7 +42,9 @@ TEST_P(stationLoaderCodes, answerTheirCodeAndLine) {
     const loaderCase& c = GetParam();
     gloadOutcome outcome = load(c.text);
     EXPECT_EQ(outcome.code, c.code) << c.what;
-    if (c.line) EXPECT_EQ(outcome.line, c.line) << c.what;
+    if (c.line) {
+        EXPECT_EQ(outcome.line, c.line) << c.what;
+    }
     if (c.code != 0) {
         EXPECT_FALSE(station->isLoaded());
         EXPECT_EQ(station->registers().count() + station->drivers().count() + station->programs().count(), 0u)
