@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace korval {
 
@@ -16,8 +17,14 @@ public:
         if (size > 0) allocate(size);
     }
     garrayFixed(const garrayFixed& other) { *this = other; }
-    garrayFixed(garrayFixed&&) noexcept = default;
-    garrayFixed& operator=(garrayFixed&&) noexcept = default;
+    // A moved-from array is left without storage, as if constructed with size 0.
+    garrayFixed(garrayFixed&& other) noexcept
+        : size_(std::exchange(other.size_, 0)), elements_(std::move(other.elements_)) {}
+    garrayFixed& operator=(garrayFixed&& other) noexcept {
+        size_ = std::exchange(other.size_, 0);
+        elements_ = std::move(other.elements_);
+        return *this;
+    }
 
     // An empty array takes the source's size; otherwise the sizes must match.
     garrayFixed& operator=(const garrayFixed& other) {

@@ -67,9 +67,13 @@ void gstr::setLength(uint32_t length) {
 void gstr::append(const char* bytes, uint32_t count) {
     uint32_t needed = length_ + count;
     if (!buffer_ || needed > capacity_) {
+        // Bytes taken from this very string move with the buffer when it grows.
+        bool own = buffer_ && bytes >= buffer_ && bytes < buffer_ + length_;
+        size_t offset = own ? size_t(bytes - buffer_) : 0;
         // Geometric growth keeps appending byte by byte linear.
         uint32_t grown = capacity_ + capacity_ / 2;
         reserve(needed > grown ? needed : grown);
+        if (own) bytes = buffer_ + offset;
     }
     if (count) std::memmove(buffer_ + length_, bytes, count);
     length_ = needed;
