@@ -1,6 +1,7 @@
 // gstr: growth, comparison and trimming of the system's byte string.
 #include "foundation/gstr.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -70,8 +71,10 @@ void gstr::append(const char* bytes, uint32_t count) {
         // Bytes taken from this very string move with the buffer when it grows.
         bool own = buffer_ && bytes >= buffer_ && bytes < buffer_ + length_;
         size_t offset = own ? size_t(bytes - buffer_) : 0;
-        // Geometric growth keeps appending byte by byte linear.
-        uint32_t grown = capacity_ + capacity_ / 2;
+        // Geometric growth keeps appending byte by byte linear. The first growth takes
+        // 15 bytes, no more than the allocator's smallest block, so that short texts
+        // built by appending are allocated once.
+        uint32_t grown = std::max(15u, capacity_ + capacity_ / 2);
         reserve(needed > grown ? needed : grown);
         if (own) bytes = buffer_ + offset;
     }
@@ -108,6 +111,7 @@ int gstr::compare(const gstr& other) const {
 int gstr::compareNoCase(std::string_view a, std::string_view b) {
     size_t common = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
         int ca = std::toupper(static_cast<unsigned char>(a[i]));
         int cb = std::toupper(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca < cb ? -1 : 1;

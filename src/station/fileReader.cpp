@@ -39,6 +39,22 @@ uint32_t readFully(int fd, char* into, uint32_t count) {
     return done;
 }
 
+// Appends c, the byte just read, with the buffered bytes after it up to the first
+// that ends the run, in one append, and steps next past them. A byte read through
+// the buffer is always buffer[next - 1]; next is 0 only when nothing is buffered.
+// Runs never take a line feed, so the line count stands.
+template <class Ends>
+void takeRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t valid, Ends ends) {
+    if (next == 0) {
+        out.append(c);
+        return;
+    }
+    uint32_t stop = next;
+    while (stop < valid && buffer[stop] != '\n' && !ends(buffer[stop])) ++stop;
+    out.append(buffer + next - 1, stop - next + 1);
+    next = stop;
+}
+
 uint32_t countLineFeeds(const char* bytes, uint32_t count) {
     uint32_t feeds = 0;
     for (uint32_t i = 0; i < count; ++i) feeds += bytes[i] == '\n';
@@ -236,9 +252,9 @@ gstr gfileReader::readWord() {
         unread();
         return gstr("");
     }
-    gstr word("");
+    gstr word;  // c starts the word, so the loop appends at least once
     while (c >= 0 && !isBlankByte(static_cast<char>(c))) {
-        word.append(static_cast<char>(c));
+        takeRun(word, static_cast<char>(c), buffer_.get(), next_, valid_, isBlankByte);
         c = readByte();
     }
     if (c >= 0) unread();
@@ -249,9 +265,10 @@ gstr gfileReader::readRestOfLine() {
     int c = readByte();
     if (c < 0) return {};
     c = skipBlanks(c);
-    gstr rest("");
+    if (c < 0 || c == '\n') return gstr("");
+    gstr rest;
     while (c >= 0 && c != '\n') {
-        rest.append(static_cast<char>(c));
+        takeRun(rest, static_cast<char>(c), buffer_.get(), next_, valid_, [](char) { return false; });
         c = readByte();
     }
     rest.trim();

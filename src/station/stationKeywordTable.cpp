@@ -14,24 +14,35 @@ namespace korval {
 
 namespace {
 
-class gstationKeyword final : public jhashEntry<gstr> {
+// Keys are views of the names' static texts, so looking a word up copies nothing.
+struct gkeywordPolicy final : jhashPolicy<std::string_view> {
+    uint32_t hash(const std::string_view& key) const override { return hashNameNoCase(key); }
+    bool equal(const std::string_view& a, const std::string_view& b) const override {
+        return gstr::compareNoCase(a, b) == 0;
+    }
+    static const gkeywordPolicy instance;
+};
+
+const gkeywordPolicy gkeywordPolicy::instance;
+
+class gstationKeyword final : public jhashEntry<std::string_view> {
 public:
     gstationKeyword() = default;
     void set(const char* name, int32_t id) {
-        name_ = gstr(name);
+        name_ = name;
         id_ = id;
     }
-    const gstr& key() const override { return name_; }
+    const std::string_view& key() const override { return name_; }
     int32_t id() const { return id_; }
 
 private:
-    gstr name_;
+    std::string_view name_;
     int32_t id_ = -1;
 };
 
 class gstationKeywordTable {
 public:
-    gstationKeywordTable() : table_(gnameHashPolicyNoCase::instance, stationKeywordCount) {
+    gstationKeywordTable() : table_(gkeywordPolicy::instance, stationKeywordCount) {
         for (int32_t id = 0; id < stationKeywordCount; ++id) {
             entries_[id].set(stationKeywordNames[id], id);
             if (!table_.enter(&entries_[id])) throw "duplicate keyword in gstationKeywordTable::gstationKeywordTable()";
@@ -39,12 +50,12 @@ public:
     }
 
     int32_t lookup(std::string_view name) const {
-        const auto* entry = static_cast<const gstationKeyword*>(table_.lookup(gstr(name)));
+        const auto* entry = static_cast<const gstationKeyword*>(table_.lookup(name));
         return entry ? entry->id() : -1;
     }
 
 private:
-    jhashImplementedTable<gstr> table_;
+    jhashImplementedTable<std::string_view> table_;
     std::array<gstationKeyword, stationKeywordCount> entries_;
 };
 

@@ -30,6 +30,7 @@ public:
 
 private:
     bool escape(gstr& field);
+    void plainRun(gstr& field, bool raw);
     gfieldResult afterField(uint32_t& next);
 
     const char* text_;
@@ -55,6 +56,13 @@ char simpleEscape(char c) {
         case 'r': return '\r';
         default: return c;
     }
+}
+
+// Appends the bytes up to the next backslash, closing quote or the end at once.
+void gfieldScanner::plainRun(gstr& field, bool raw) {
+    uint32_t start = at_;
+    while (!atEnd() && peek() != '\\' && (raw || peek() != '"')) ++at_;
+    field.append(text_ + start, at_ - start);
 }
 
 // At a backslash: appends the character it stands for; false when malformed.
@@ -100,8 +108,7 @@ gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t&
             ++at_;
             return afterField(next);
         } else {
-            field.append(c);
-            ++at_;
+            plainRun(field, raw);
         }
     }
     if (!raw) return fieldMalformed;  // no closing quote
@@ -197,7 +204,7 @@ gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) 
 gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting) {
     if (position > value.length()) return fieldMalformed;
     gfieldScanner scanner(value, position);
-    gstr text("");
+    gstr text;  // null until the first append, which saves allocating twice
     uint32_t next = position;
     gfieldResult result;
     if (quoting == gfieldQuoting::raw) {
@@ -208,7 +215,7 @@ gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfiel
         result = isQuoted ? scanner.quoted(text, quoting, next) : scanner.unquoted(text, next);
     }
     if (result == fieldMalformed) return result;
-    field = std::move(text);
+    field = text.isNull() ? gstr("") : std::move(text);
     position = next;
     return result;
 }
