@@ -243,36 +243,52 @@ int gfileReader::skipBlanks(int c) {
 }
 
 gstr gfileReader::readWord() {
+    gstr word;
+    readWord(word);
+    return word;
+}
+
+void gfileReader::readWord(gstr& word) {
     wordLine_ = line_;
     int c = readByte();
-    if (c < 0) return {};
+    if (c < 0) {
+        word.clear();
+        return;
+    }
+    word.setLength(0);
     c = skipBlanks(c);
-    if (c < 0) return gstr("");
+    if (c < 0) return;
     if (c == '\n') {
         unread();
-        return gstr("");
+        return;
     }
-    gstr word;  // c starts the word, so the loop appends at least once
     while (c >= 0 && !isBlankByte(static_cast<char>(c))) {
         takeRun(word, static_cast<char>(c), buffer_.get(), next_, valid_, isBlankByte);
         c = readByte();
     }
     if (c >= 0) unread();
-    return word;
 }
 
 gstr gfileReader::readRestOfLine() {
-    int c = readByte();
-    if (c < 0) return {};
-    c = skipBlanks(c);
-    if (c < 0 || c == '\n') return gstr("");
     gstr rest;
+    readRestOfLine(rest);
+    return rest;
+}
+
+void gfileReader::readRestOfLine(gstr& rest) {
+    int c = readByte();
+    if (c < 0) {
+        rest.clear();
+        return;
+    }
+    rest.setLength(0);
+    c = skipBlanks(c);
+    if (c < 0 || c == '\n') return;
     while (c >= 0 && c != '\n') {
         takeRun(rest, static_cast<char>(c), buffer_.get(), next_, valid_, [](char) { return false; });
         c = readByte();
     }
     rest.trim();
-    return rest;
 }
 
 void gfileReader::skipPast(char c) {
@@ -282,7 +298,13 @@ void gfileReader::skipPast(char c) {
 
 gkeywordLine readKeywordLine(gfileReader& reader) {
     gkeywordLine line;
-    line.word = reader.readWord();
+    readKeywordLine(reader, line);
+    return line;
+}
+
+void readKeywordLine(gfileReader& reader, gkeywordLine& line) {
+    line.id = -1;
+    reader.readWord(line.word);
     if (line.word.isNull()) {
         line.result = gkeywordLine::endOfFile;
     } else if (line.word.isEmpty() || line.word[0] == '#') {
@@ -291,11 +313,10 @@ gkeywordLine readKeywordLine(gfileReader& reader) {
     } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
         line.result = gkeywordLine::unknown;
     } else {
-        line.value = reader.readRestOfLine();
-        if (line.value.isNull()) line.value = gstr("");
+        reader.readRestOfLine(line.value);
+        if (line.value.isNull()) line.value.setLength(0);
         line.result = gkeywordLine::keyword;
     }
-    return line;
 }
 
 }  // namespace korval

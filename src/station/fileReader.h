@@ -50,6 +50,9 @@ public:
     gstr readWord();
     // The rest of the current line, its line feed consumed, trimmed.
     gstr readRestOfLine();
+    // The same, into a string whose buffer is reused from line to line.
+    void readWord(gstr& word);
+    void readRestOfLine(gstr& rest);
     // Reads up to and including the next byte c, or to end of file.
     void skipPast(char c);
 
@@ -83,5 +86,7 @@ struct gkeywordLine {
 };
 
 gkeywordLine readKeywordLine(gfileReader& reader);
+// The same into line, reusing its buffers: the loader reads every line through one.
+void readKeywordLine(gfileReader& reader, gkeywordLine& line);
 
 }  // namespace korval

@@ -78,6 +78,7 @@ public:
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
     int32_t readDeclarations(gfileReader& reader, gloadOutcome& outcome);
+    int32_t beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object);
     int32_t checkAtEnd(gloadOutcome& outcome);
     std::string undefinedNames() const;
 

@@ -48,19 +48,27 @@ int32_t codeOfReceiverResult(greceiveResult result, const gstr& value) {
     return loadIncomplete;
 }
 
+// One keyword line of a declaration: accepted (continue), closed, or a code.
+int32_t receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& closed) {
+    if (line.result == gkeywordLine::endOfFile) return loadEndOfFile;
+    if (line.result == gkeywordLine::unknown) return loadUnknownKeyword;
+    greceiveResult result = object.dispatch(line.id, line.value);
+    closed = result == greceiveResult::closed;
+    return codeOfReceiverResult(result, line.value);
+}
+
 // The keyword lines of one declaration, up to its END.
-int32_t readDeclaration(gfileReader& reader, gdeclaredObject& object, gloadOutcome& outcome) {
-    for (;;) {
-        gkeywordLine line = readKeywordLine(reader);
+int32_t readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeywordLine& line, gloadOutcome& outcome) {
+    for (bool closed = false; !closed;) {
+        readKeywordLine(reader, line);
         if (line.result == gkeywordLine::skipped) continue;
-        outcome.line = reader.wordLine();
-        outcome.word = std::string(line.word.view());
-        if (line.result == gkeywordLine::endOfFile) return loadEndOfFile;
-        if (line.result == gkeywordLine::unknown) return loadUnknownKeyword;
-        greceiveResult result = object.dispatch(line.id, line.value);
-        if (result == greceiveResult::closed) return loadSuccess;
-        if (result != greceiveResult::accepted) return codeOfReceiverResult(result, line.value);
+        if (int32_t code = receiveLine(object, line, closed)) {
+            outcome.line = reader.wordLine();
+            outcome.word = std::string(line.word.view());
+            return code;
+        }
     }
+    return loadSuccess;
 }
 
 // A record line's name: exactly one non-empty field.
@@ -102,30 +110,43 @@ gloadOutcome gstation::loadStation(const std::string& path) {
 }
 
 int32_t gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome) {
+    gstr word, name;
+    gkeywordLine line;  // one set of buffers for every line of the file
     for (;;) {
         services_.operatorInterface.progressStep(reader.position());
-        gstr word = reader.readWord();
+        reader.readWord(word);
         if (word.isNull()) return loadSuccess;
         if (word.isEmpty() || word[0] == '#') {
             reader.skipPast('\n');
             continue;
         }
-        outcome.line = reader.wordLine();
-        outcome.word = std::string(word.view());
-        const grecordType* type = grecordType::lookup(word.view());
-        if (!type) return loadNotARecordWord;
-        gstr name;
-        if (int32_t code = readName(reader, name)) return code;
-        outcome.detail = std::string(name.view());
-
-        // A declaration balances the reference count of a name referred to earlier.
-        --undefinedReferences_;
-        gdeclaredObject* object = crossReference(*type, name);
-        if (object->isDefined()) return loadDefinedTwice;
-        object->define(*type);
-        if (object->recordType() != type) return loadOtherRecordWord;
-        if (int32_t code = readDeclaration(reader, *object, outcome)) return code;
+        gdeclaredObject* object = nullptr;
+        int32_t code = beginDeclaration(reader, word, name, object);
+        if (code) {
+            outcome.line = reader.wordLine();
+            outcome.word = std::string(word.view());
+        } else {
+            code = readDeclaration(reader, *object, line, outcome);
+        }
+        if (code) {
+            outcome.detail = std::string(name.view());
+            return code;
+        }
     }
+}
+
+// The record line: its word, its name, and the object it declares.
+int32_t gstation::beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object) {
+    name.clear();
+    const grecordType* type = grecordType::lookup(word.view());
+    if (!type) return loadNotARecordWord;
+    if (int32_t code = readName(reader, name)) return code;
+    // A declaration balances the reference count of a name referred to earlier.
+    --undefinedReferences_;
+    object = crossReference(*type, name);
+    if (object->isDefined()) return loadDefinedTwice;
+    object->define(*type);
+    return object->recordType() == type ? loadSuccess : loadOtherRecordWord;
 }
 
 int32_t gstation::checkAtEnd(gloadOutcome& outcome) {

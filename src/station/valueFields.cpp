@@ -27,6 +27,8 @@ public:
 
     gfieldResult quoted(gstr& field, gfieldQuoting quoting, uint32_t& next);
     gfieldResult unquoted(gstr& field, uint32_t& next);
+    // An unquoted field without copying it: a view into the value.
+    gfieldResult unquoted(std::string_view& field, uint32_t& next);
 
 private:
     bool escape(gstr& field);
@@ -116,13 +118,20 @@ gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t&
     return fieldLast;
 }
 
-gfieldResult gfieldScanner::unquoted(gstr& field, uint32_t& next) {
+gfieldResult gfieldScanner::unquoted(std::string_view& field, uint32_t& next) {
     uint32_t start = at_;
     while (!atEnd() && peek() != ',') ++at_;
     uint32_t stop = at_;
     while (stop > start && isBlankByte(text_[stop - 1])) --stop;
-    field.append(text_ + start, stop - start);
+    field = std::string_view(text_ + start, stop - start);
     return afterField(next);
+}
+
+gfieldResult gfieldScanner::unquoted(gstr& field, uint32_t& next) {
+    std::string_view text;
+    gfieldResult result = unquoted(text, next);
+    field.append(text);
+    return result;
 }
 
 std::string_view trimmed(const gstr& field) {
@@ -156,13 +165,21 @@ bool parseInteger(std::string_view text, int32_t& out) {
 
 // strtod's syntax over the whole field; the field is NUL-terminated, and a NUL
 // inside it stops strtod short of the end and so fails the whole-field check.
-bool parseReal(const gstr& field, double& out) {
-    std::string_view text = trimmed(field);
+bool parseReal(std::string_view text, double& out) {
     if (text.empty()) return false;
-    const gstr copy(text);
+    char shortCopy[64];  // most reals fit: no allocation for them
+    gstr longCopy;
+    const char* copy = shortCopy;
+    if (text.size() < sizeof shortCopy) {
+        text.copy(shortCopy, text.size());
+        shortCopy[text.size()] = '\0';
+    } else {
+        longCopy = gstr(text);
+        copy = longCopy.c_str();
+    }
     char* stop = nullptr;
-    double number = std::strtod(copy.c_str(), &stop);
-    if (stop != copy.c_str() + copy.length()) return false;
+    double number = std::strtod(copy, &stop);
+    if (stop != copy + text.size()) return false;
     if (number == HUGE_VAL || number == -HUGE_VAL || std::isnan(number)) return false;
     out = number;
     return true;
@@ -187,14 +204,25 @@ bool isPlainHostAddress(const std::array<uint8_t, 4>& a) {
     return a[0] >= 1 && a[0] <= 223;
 }
 
-// Reads the next field and hands its text to decode; the position moves only when
-// both the field and its decoding succeed.
+// Reads the next field and hands its trimmed text to decode; the position moves
+// only when both the field and its decoding succeed. Unquoted fields, the common
+// case, are decoded in place.
 template <class Decode>
 gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) {
-    gstr field;
+    if (position > value.length()) return fieldMalformed;
+    gfieldScanner scanner(value, position);
+    scanner.skipBlanks();
     uint32_t next = position;
-    gfieldResult result = nextField(value, next, field);
-    if (result == fieldMalformed || !decode(field)) return fieldMalformed;
+    gfieldResult result;
+    if (scanner.atEnd() || scanner.peek() != '"') {
+        std::string_view field;
+        result = scanner.unquoted(field, next);
+        if (result == fieldMalformed || !decode(field)) return fieldMalformed;
+    } else {
+        gstr field;
+        result = nextField(value, next, field);
+        if (result == fieldMalformed || !decode(trimmed(field))) return fieldMalformed;
+    }
     position = next;
     return result;
 }
@@ -221,35 +249,35 @@ gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfiel
 }
 
 gfieldResult integerField(const gstr& value, uint32_t& position, int32_t& out) {
-    return decodedField(value, position, [&](const gstr& field) { return parseInteger(trimmed(field), out); });
+    return decodedField(value, position, [&](std::string_view field) { return parseInteger(field, out); });
 }
 
 gfieldResult unsignedField(const gstr& value, uint32_t& position, uint32_t& out) {
-    return decodedField(value, position, [&](const gstr& field) {
+    return decodedField(value, position, [&](std::string_view field) {
         uint64_t number = 0;
-        if (!parseDigits(trimmed(field), 4294967295u, number)) return false;
+        if (!parseDigits(field, 4294967295u, number)) return false;
         out = static_cast<uint32_t>(number);
         return true;
     });
 }
 
 gfieldResult byteField(const gstr& value, uint32_t& position, uint8_t& out) {
-    return decodedField(value, position, [&](const gstr& field) {
+    return decodedField(value, position, [&](std::string_view field) {
         uint64_t number = 0;
-        if (!parseDigits(trimmed(field), 255, number)) return false;
+        if (!parseDigits(field, 255, number)) return false;
         out = static_cast<uint8_t>(number);
         return true;
     });
 }
 
 gfieldResult realField(const gstr& value, uint32_t& position, double& out) {
-    return decodedField(value, position, [&](const gstr& field) { return parseReal(field, out); });
+    return decodedField(value, position, [&](std::string_view field) { return parseReal(field, out); });
 }
 
 gfieldResult ipv4Field(const gstr& value, uint32_t& position, std::array<uint8_t, 4>& out, gaddressCheck check) {
-    return decodedField(value, position, [&](const gstr& field) {
+    return decodedField(value, position, [&](std::string_view field) {
         std::array<uint8_t, 4> address{};
-        if (!parseAddress(trimmed(field), address)) return false;
+        if (!parseAddress(field, address)) return false;
         if (check == gaddressCheck::strict && !isPlainHostAddress(address)) return false;
         out = address;
         return true;
@@ -257,8 +285,8 @@ gfieldResult ipv4Field(const gstr& value, uint32_t& position, std::array<uint8_t
 }
 
 gfieldResult lookupValueKeyword(const gstr& value, uint32_t& position, int32_t& id) {
-    return decodedField(value, position, [&](const gstr& field) {
-        int32_t found = lookupStationKeyword(trimmed(field));
+    return decodedField(value, position, [&](std::string_view field) {
+        int32_t found = lookupStationKeyword(field);
         if (found < 0) return false;
         id = found;
         return true;
