@@ -27,14 +27,6 @@ char regionalDecimalSeparator() {
 
 bool isExponentLetter(char c) { return c == 'E' || c == 'e'; }
 
-// 0 to 15 for the hexadecimal digits in either case, -1 for anything else.
-int digitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Accumulating stops at these values, so that value * base + digit stays finite.
 double overflowThreshold(int base) {
     switch (base) {
@@ -165,7 +157,7 @@ private:
     int readDigitsInBase(int base) {
         const double threshold = overflowThreshold(base);
         for (;; ++p_) {
-            int digit = digitValue(*p_);
+            int digit = hexDigitValue(*p_);
             if (digit >= 0 && digit < base) {
                 if (value_ >= threshold) return gnumFormat::overflow;
                 value_ = value_ * base + digit;

@@ -62,5 +62,12 @@ private:
 // Whitespace of the station file and of trimming: blank and bytes 9 to 13.
 inline bool isBlankByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool isDigitByte(char c) { return c >= '0' && c <= '9'; }
+// 0 to 15 for a hexadecimal digit in either case, -1 for anything else.
+inline int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
 
 }  // namespace korval

@@ -40,13 +40,6 @@ private:
     uint32_t at_;
 };
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 char simpleEscape(char c) {
     switch (c) {
         case '0': return '\0';
@@ -77,8 +70,8 @@ bool gfieldScanner::escape(gstr& field) {
         return true;
     }
     if (end_ - at_ < 4) return false;  // the x must be followed by exactly two hex digits
-    int high = hexDigit(text_[at_ + 2]);
-    int low = hexDigit(text_[at_ + 3]);
+    int high = hexDigitValue(text_[at_ + 2]);
+    int low = hexDigitValue(text_[at_ + 3]);
     if (high < 0 || low < 0) return false;
     field.append(static_cast<char>(high * 16 + low));
     at_ += 4;
