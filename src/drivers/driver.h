@@ -69,7 +69,7 @@ public:
     int32_t commandDelayMs() const { return commandDelayMs_.value_or(0); }
     int32_t timeoutMs() const { return timeoutMs_.value_or(defaultTimeoutMs); }
     int32_t tolerance() const { return tolerance_.value_or(0); }
-    bool initOnTimeout() const { return initOnTimeout_.value_or(0) != 0; }
+    bool initOnTimeout() const { return initOnTimeout_.value_or(false); }
     const std::optional<gpatternText>& prefix() const { return prefix_; }
     const std::optional<gpatternText>& suffix() const { return suffix_; }
     const std::optional<gpatternText>& errorPattern() const { return errorPattern_; }
@@ -86,7 +86,8 @@ private:
     std::vector<std::unique_ptr<gdriverResponse>> messages_;
     std::vector<gstr> initNames_;
     std::vector<gdriverCommand*> initSequence_;
-    std::optional<int32_t> commandDelayMs_, timeoutMs_, tolerance_, initOnTimeout_;
+    std::optional<int32_t> commandDelayMs_, timeoutMs_, tolerance_;
+    std::optional<bool> initOnTimeout_;
     std::optional<gpatternText> prefix_, suffix_, errorPattern_;
     bool resolved_ = false;
 };

@@ -31,8 +31,8 @@ greceiveResult gpollingSequence::receiveKeyword(int32_t id, const gstr& value) {
 namespace {
 
 // A value kept whole, such as line settings, whose commas belong to the value.
-greceiveResult wholeValueOnce(const gstr& value, std::optional<gstr>& slot) {
-    if (slot) return greceiveResult::twice;
+greceiveResult wholeValueOnce(const gstr& value, gstr& slot) {
+    if (!slot.isNull()) return greceiveResult::twice;
     if (value.isEmpty()) return greceiveResult::badValue;
     slot = value;
     return greceiveResult::accepted;

@@ -52,22 +52,24 @@ public:
     // builds the driver list; on failure says which item is at fault.
     bool check(std::string& fault);
 
-    const std::optional<gstr>& device() const { return device_; }
-    const std::optional<gstr>& devicePath() const { return devicePath_; }
-    const std::optional<gstr>& settings() const { return settings_; }
-    const std::optional<gstr>& portOption() const { return port_; }
+    // Texts of the declaration, null when not given.
+    const gstr& device() const { return device_; }
+    const gstr& devicePath() const { return devicePath_; }
+    const gstr& settings() const { return settings_; }
+    const gstr& portOption() const { return port_; }
     int32_t minimumDelayMs() const { return delayMs_.value_or(0); }
     gflowControl flowControl() const;
     glineTerm lineTerm() const;
-    bool waitForData() const { return waitForData_.value_or(0) != 0; }
+    bool waitForData() const { return waitForData_.value_or(false); }
     gprogram* messageControl() const { return messageControl_; }
     const std::vector<gpollItem>& pollingSequence() const { return polling_.items(); }
     // The drivers this port polls, in the order of their first POLL.
     const std::vector<gdriver*>& drivers() const { return drivers_; }
 
 private:
-    std::optional<gstr> device_, devicePath_, settings_, port_;
-    std::optional<int32_t> delayMs_, flowControl_, lineTerm_, waitForData_;
+    gstr device_, devicePath_, settings_, port_;
+    std::optional<int32_t> delayMs_, flowControl_, lineTerm_;
+    std::optional<bool> waitForData_;
     gprogram* messageControl_ = nullptr;
     bool hasPollingSequence_ = false;
     gpollingSequence polling_;

@@ -22,10 +22,27 @@ gstr::gstr(const gstr& other) {
     if (!other.isNull()) assign(other.buffer_, other.length_);
 }
 
-gstr::gstr(gstr&& other) noexcept
-    : buffer_(std::exchange(other.buffer_, nullptr)),
-      length_(std::exchange(other.length_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+gstr::gstr(gstr&& other) noexcept { takeFrom(other); }
+
+// Takes other's text, leaving other null; this must hold no heap buffer.
+void gstr::takeFrom(gstr& other) noexcept {
+    if (other.onHeap()) {
+        buffer_ = other.buffer_;
+    } else if (other.buffer_) {
+        std::memcpy(inline_, other.inline_, other.length_ + 1);
+        buffer_ = inline_;
+    } else {
+        buffer_ = nullptr;
+    }
+    length_ = other.length_;
+    capacity_ = other.capacity_;
+    other.buffer_ = nullptr;
+    other.length_ = other.capacity_ = 0;
+}
+
+void gstr::release() {
+    if (onHeap()) std::free(buffer_);
+}
 
 gstr& gstr::operator=(const gstr& other) {
     if (this == &other) return *this;
@@ -39,20 +56,25 @@ gstr& gstr::operator=(const gstr& other) {
 
 gstr& gstr::operator=(gstr&& other) noexcept {
     if (this != &other) {
-        std::free(buffer_);
-        buffer_ = std::exchange(other.buffer_, nullptr);
-        length_ = std::exchange(other.length_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
+        release();
+        takeFrom(other);
     }
     return *this;
 }
 
-gstr::~gstr() { std::free(buffer_); }
+gstr::~gstr() { release(); }
 
+// Keeps the text (length_ bytes) while the buffer moves or grows.
 void gstr::reserve(uint32_t capacity) {
     if (buffer_ && capacity <= capacity_) return;
-    char* grown = static_cast<char*>(std::realloc(buffer_, size_t(capacity) + 1));
+    if (!buffer_ && capacity <= inlineCapacity) {
+        buffer_ = inline_;
+        capacity_ = inlineCapacity;
+        return;
+    }
+    char* grown = static_cast<char*>(std::realloc(onHeap() ? buffer_ : nullptr, size_t(capacity) + 1));
     if (!grown) throw std::bad_alloc();
+    if (buffer_ == inline_) std::memcpy(grown, inline_, length_ + 1);
     buffer_ = grown;
     capacity_ = capacity;
 }
@@ -91,7 +113,7 @@ void gstr::assign(const char* bytes, uint32_t count) {
 }
 
 void gstr::clear() {
-    std::free(buffer_);
+    release();
     buffer_ = nullptr;
     length_ = capacity_ = 0;
 }

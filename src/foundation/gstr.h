@@ -1,6 +1,7 @@
-// gstr: the byte string of the whole system. A heap buffer plus a 32-bit length,
-// always NUL-terminated; a null string (no buffer) and an empty one are distinct
-// values: the station file reader returns null at end of file, empty for an empty line.
+// gstr: the byte string of the whole system. A buffer plus a 32-bit length, always
+// NUL-terminated; a null string (no buffer) and an empty one are distinct values:
+// the station file reader returns null at end of file, empty for an empty line.
+// Texts of up to 15 bytes live inside the object, longer ones on the heap.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +53,17 @@ public:
     bool operator==(const char* other) const { return view() == std::string_view(other ? other : ""); }
 
 private:
-    void reserve(uint32_t capacity);
+    static constexpr uint32_t inlineCapacity = 15;
 
-    char* buffer_ = nullptr;
+    void reserve(uint32_t capacity);
+    bool onHeap() const { return buffer_ && buffer_ != inline_; }
+    void release();  // frees a heap buffer; the fields are left for the caller to set
+    void takeFrom(gstr& other) noexcept;
+
+    char* buffer_ = nullptr;  // null, inline_, or a heap block
     uint32_t length_ = 0;
     uint32_t capacity_ = 0;  // bytes usable before the terminator
+    char inline_[inlineCapacity + 1];
 };
 
 // Whitespace of the station file and of trimming: blank and bytes 9 to 13.

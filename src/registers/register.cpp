@@ -68,15 +68,15 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
 void gregister::finish() {
     // Asking before masking defaults to the title permission, and neither the mask
     // question nor the log strings are offered to a user who may not rename.
-    if (!askMask_) askMask_ = setTitle_.value_or(0);
+    if (!askMask_) askMask_ = userMaySetTitle();
     if (!userMaySetTitle()) {
-        askMask_ = 0;
-        setLogStrings_ = 0;
+        askMask_ = false;
+        setLogStrings_ = false;
     }
     gdeclaredObject::finish();
 }
 
-const std::optional<gstr>& gregister::logString(logEvent event) const {
+const gstr& gregister::logString(logEvent event) const {
     switch (event) {
         case logEvent::on: return onLog_;
         case logEvent::off: return offLog_;

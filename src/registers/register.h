@@ -27,19 +27,19 @@ public:
     // Resolved at the end of the declaration (the defaults of what was not given).
     int32_t level() const { return level_.value_or(0); }
     bool latching() const { return latching_; }
-    bool isLocal() const { return local_.value_or(0) != 0; }
+    bool isLocal() const { return local_.value_or(false); }
     int32_t logMode() const { return logMode_.value_or(0); }  // 0 normal, 1 file only
-    bool plainAlarmWording() const { return newLogStrings_.value_or(0) != 0; }
-    bool followsCommunication() const { return autoMask_.value_or(1) != 0; }
-    bool maskable() const { return mask_.value_or(1) != 0; }
-    bool userMaySetTitle() const { return setTitle_.value_or(0) != 0; }
-    bool askMask() const { return askMask_.value_or(0) != 0; }
-    bool userMaySetLogStrings() const { return setLogStrings_.value_or(0) != 0; }
-    bool hidden() const { return hidden_.value_or(0) != 0; }
+    bool plainAlarmWording() const { return newLogStrings_.value_or(false); }
+    bool followsCommunication() const { return autoMask_.value_or(true); }
+    bool maskable() const { return mask_.value_or(true); }
+    bool userMaySetTitle() const { return setTitle_.value_or(false); }
+    bool askMask() const { return askMask_.value_or(false); }
+    bool userMaySetLogStrings() const { return setLogStrings_.value_or(false); }
+    bool hidden() const { return hidden_.value_or(false); }
 
-    // The station's log texts for each event, when declared.
+    // The station's log text for each event; null when not declared.
     enum class logEvent { on, off, acknowledge, mask, unmask };
-    const std::optional<gstr>& logString(logEvent event) const;
+    const gstr& logString(logEvent event) const;
     // The programs run on each event, when declared.
     enum class controlEvent { on, off, acknowledge, mask, unmask };
     gprogram* control(controlEvent event) const;
@@ -48,11 +48,10 @@ private:
     greceiveResult receiveProgram(const gstr& value, gprogram*& slot);
 
     const grecordType* class_ = nullptr;
-    std::optional<int32_t> level_;
+    std::optional<int32_t> level_, logMode_;
     bool latching_ = false;
-    std::optional<int32_t> local_, logMode_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_,
-        hidden_;
-    std::optional<gstr> onLog_, offLog_, ackLog_, maskLog_, unmaskLog_;
+    std::optional<bool> local_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_, hidden_;
+    gstr onLog_, offLog_, ackLog_, maskLog_, unmaskLog_;
     gprogram* onControl_ = nullptr;
     gprogram* offControl_ = nullptr;
     gprogram* ackControl_ = nullptr;

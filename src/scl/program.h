@@ -21,10 +21,11 @@ public:
 
     // The CODE lines joined by line feeds, none after the last; null without CODE.
     const gstr& text() const { return text_; }
-    bool execAtStartup() const { return execAtStartup_.value_or(0) != 0; }
-    bool showAlways() const { return showAlways_.value_or(0) != 0; }
-    const std::optional<gstr>& interval() const { return interval_; }
-    const std::optional<gstr>& limit() const { return limit_; }
+    bool execAtStartup() const { return execAtStartup_.value_or(false); }
+    bool showAlways() const { return showAlways_.value_or(false); }
+    // Null when not declared.
+    const gstr& interval() const { return interval_; }
+    const gstr& limit() const { return limit_; }
     const std::vector<gstr>& schedules() const { return schedules_; }
 
     // Line number -> offset in text() of the statement after it. Built once under
@@ -34,8 +35,8 @@ public:
 
 private:
     gstr text_;
-    std::optional<int32_t> execAtStartup_, showAlways_;
-    std::optional<gstr> interval_, limit_;
+    std::optional<bool> execAtStartup_, showAlways_;
+    gstr interval_, limit_;
     std::vector<gstr> schedules_;
 
     mutable std::mutex lineTableLock_;

@@ -31,8 +31,12 @@ greceiveResult singleField(const gstr& value, gstr& out) {
     return nextField(value, position, out) == fieldLast ? accepted : badValue;
 }
 
-greceiveResult singleFieldOnce(const gstr& value, std::optional<gstr>& out) {
-    return once(out, [&](gstr& field) { return singleField(value, field); });
+greceiveResult singleFieldOnce(const gstr& value, gstr& out) {
+    if (!out.isNull()) return greceiveResult::twice;
+    gstr field;
+    greceiveResult result = singleField(value, field);
+    if (result == accepted) out = std::move(field);
+    return result;
 }
 
 greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out) {
@@ -57,11 +61,11 @@ greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> cho
     });
 }
 
-greceiveResult yesNoOnce(const gstr& value, std::optional<int32_t>& out) {
+greceiveResult yesNoOnce(const gstr& value, std::optional<bool>& out) {
     if (out) return greceiveResult::twice;
     std::optional<int32_t> id;
     greceiveResult result = keywordOnce(value, {kwYES, kwNO}, id);
-    if (result == accepted) out = *id == kwYES ? 1 : 0;
+    if (result == accepted) out = *id == kwYES;
     return result;
 }
 

@@ -16,13 +16,14 @@ namespace korval {
 
 // Exactly one field, and the value is not empty (a quoted "" is an empty field).
 greceiveResult singleField(const gstr& value, gstr& out);
-greceiveResult singleFieldOnce(const gstr& value, std::optional<gstr>& out);
+// The same once: out stays null until its line is read.
+greceiveResult singleFieldOnce(const gstr& value, gstr& out);
 
 // Between minimum and maximum fields, none of them empty.
 greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out);
 
-// YES or NO, once: out holds 1 or 0 afterwards.
-greceiveResult yesNoOnce(const gstr& value, std::optional<int32_t>& out);
+// YES or NO, once.
+greceiveResult yesNoOnce(const gstr& value, std::optional<bool>& out);
 
 // One station keyword out of choices, once.
 greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> choices, std::optional<int32_t>& out);

@@ -6,8 +6,6 @@
 
 namespace korval {
 
-const gstr gdeclaredObject::nullTitle;
-
 greceiveResult gdeclaredObject::receiveKeyword(int32_t id, const gstr& value) {
     if (id == kwTITLE) return singleFieldOnce(value, title_);
     return gkeywordReceiver::receiveKeyword(id, value);

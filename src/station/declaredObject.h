@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "foundation/jhashDatabaseTable.h"
 #include "station/keywordReceiver.h"
@@ -26,7 +25,7 @@ public:
 
     bool isDefined() const { return defined_ != 0; }
     // Null until a TITLE line sets it.
-    const gstr& title() const { return title_ ? *title_ : nullTitle; }
+    const gstr& title() const { return title_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     void finish() override { defined_ = 1; }
@@ -35,10 +34,9 @@ protected:
     gstation& station() const { return station_; }
 
 private:
-    static const gstr nullTitle;
     gstation& station_;
     int32_t defined_ = 0;
-    std::optional<gstr> title_;
+    gstr title_;
 };
 
 }  // namespace korval

@@ -22,7 +22,7 @@ void gparameter::finish() {
     if (auto stored = settings.readText(settingsKey(station().fileName()), std::string(name().view()))) {
         value_ = gstr(*stored);
     } else {
-        value_ = default_ ? *default_ : gstr("");
+        value_ = default_.isNull() ? gstr("") : default_;
     }
     gdeclaredObject::finish();
 }

@@ -3,7 +3,6 @@
 // declared DEFAULT applies while nothing is stored.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "station/declaredObject.h"
@@ -19,14 +18,14 @@ public:
     void finish() override;
 
     const gstr& value() const { return value_; }
-    const std::optional<gstr>& defaultText() const { return default_; }
+    const gstr& defaultText() const { return default_; }  // null when not declared
 
     // Settings key of the stored values of a station's parameters; the value name
     // is the parameter's name.
     static std::string settingsKey(const std::string& stationFileName);
 
 private:
-    std::optional<gstr> default_;
+    gstr default_;
     gstr value_;
 };
 

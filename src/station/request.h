@@ -2,7 +2,6 @@
 // declared texts for the services that answer requests.
 #pragma once
 
-#include <optional>
 
 #include "station/declaredObject.h"
 
@@ -15,12 +14,13 @@ public:
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::request); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
 
-    const std::optional<gstr>& opcode() const { return opcode_; }
-    const std::optional<gstr>& parameters() const { return parameters_; }
-    const std::optional<gstr>& type() const { return type_; }
+    // Null when not declared.
+    const gstr& opcode() const { return opcode_; }
+    const gstr& parameters() const { return parameters_; }
+    const gstr& type() const { return type_; }
 
 private:
-    std::optional<gstr> opcode_, parameters_, type_;
+    gstr opcode_, parameters_, type_;
 };
 
 }  // namespace korval
