@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct loaderCase {
     int32_t code;
     uint32_t line;  // 0: not checked
 };
+
+void PrintTo(const loaderCase& c, std::ostream* out) { *out << c.what; }
 
 class stationLoaderCodes : public stationFixture, public ::testing::WithParamInterface<loaderCase> {};
 
