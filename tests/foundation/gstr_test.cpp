@@ -66,6 +66,31 @@ TEST(gstrAppend, ofItsOwnBytesSurvivesTheBufferGrowing) {
     EXPECT_EQ(s.view().substr(630), "0123456789567");
 }
 
+TEST(gstrStorage, copiesAndMovesKeepTextsOnEitherSideOfTheInlineSize) {
+    for (const char* text : {"", "fifteen bytes!!", "sixteen bytes!!!", "a text well beyond the inline room"}) {
+        SCOPED_TRACE(text);
+        gstr original(text);
+        gstr copy(original);
+        copy.append('+');
+        EXPECT_EQ(original, text) << "a copy owns its own bytes";
+        gstr moved(std::move(copy));
+        EXPECT_TRUE(copy.isNull());
+        EXPECT_EQ(moved, std::string(text) + "+");
+        gstr assigned("x");
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned, std::string(text) + "+");
+        assigned = original;
+        EXPECT_EQ(assigned, text);
+        EXPECT_EQ(assigned.c_str()[assigned.length()], '\0');
+    }
+}
+
+TEST(gstrAppend, ofItsOwnInlineBytesSurvivesTheMoveToTheHeap) {
+    gstr s("0123456789abcde");
+    s.append(s.c_str() + 10, 5);
+    EXPECT_EQ(s, "0123456789abcdeabcde");
+}
+
 TEST(gstrAppend, byteByByteBuildsLongStrings) {
     gstr s("");
     std::string expected;
