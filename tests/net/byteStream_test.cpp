@@ -1,0 +1,101 @@
+// The stream encoding primitives: their bytes on the wire and their faults.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/fileStream.h"
+#include "net/memoryStream.h"
+#include "support/temporaryHome.h"
+
+namespace korval {
+namespace {
+
+std::string wire(const fmemoryStream& stream) { return {stream.bytes().begin(), stream.bytes().end()}; }
+
+TEST(byteStream, longsTravelBigEndian) {
+    fmemoryStream stream;
+    writeLong(stream, 0x01020304u);
+    writeByte(stream, 0xFE);
+    EXPECT_EQ(wire(stream), std::string("\x01\x02\x03\x04\xFE", 5));
+    EXPECT_EQ(readLong(stream), 0x01020304u);
+    EXPECT_EQ(readByte(stream), 0xFE);
+}
+
+TEST(byteStream, doublesAreTwentyThreeCharactersOfText) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "+1.000000000000000e+00 "},
+        {-2.5e-300, "-2.500000000000000e-300"},
+        {0.0, "+0.000000000000000e+00 "},
+        {123456.789, "+1.234567890000000e+05 "},
+    };
+    for (const auto& c : cases) {
+        fmemoryStream stream;
+        writeDouble(stream, c.value);
+        EXPECT_EQ(wire(stream), c.text);
+        EXPECT_DOUBLE_EQ(readDouble(stream), c.value);
+    }
+}
+
+TEST(byteStream, stringsCarryACheckedLengthAndNullIsNotEmpty) {
+    fmemoryStream stream;
+    writeString(stream, gstr());
+    writeString(stream, gstr(""));
+    writeString(stream, gstr("abc"));
+    EXPECT_EQ(wire(stream), std::string("\xFF\xFF\xFF\xFF\x55\x55\x00\x00\x55\x56\x00\x03" "abc", 15));
+    EXPECT_TRUE(readString(stream).isNull());
+    gstr empty = readString(stream);
+    EXPECT_FALSE(empty.isNull());
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(readString(stream), "abc");
+}
+
+TEST(byteStream, longStringsAreCutToTheirLengthModuloSixtyFiveThousand) {
+    fmemoryStream stream;
+    writeString(stream, gstr(std::string(65536 + 3, 'x')));
+    EXPECT_EQ(stream.bytes().size(), 4u + 3u);
+    EXPECT_EQ(readString(stream), "xxx");
+}
+
+TEST(byteStream, aBadCheckHalfIsBadDataOrAnEmptyReadOfTheHeaderAlone) {
+    const std::vector<uint8_t> bad = {0x12, 0x34, 0x00, 0x03, 'a', 'b', 'c'};
+    fmemoryStream strict(bad);
+    EXPECT_THROW(readString(strict), fsocketError);
+    fmemoryStream lenient(bad);
+    EXPECT_TRUE(readString(lenient, gstringCheck::lenient).isNull());
+    EXPECT_EQ(lenient.readPosition(), 4u);
+}
+
+TEST(byteStream, readingPastTheEndIsALostStream) {
+    fmemoryStream stream(std::vector<uint8_t>{0x55, 0x56, 0x00, 0x03, 'a'});
+    try {
+        readString(stream);
+        FAIL();
+    } catch (fsocketError e) {
+        EXPECT_EQ(e, fsocketLost);
+    }
+}
+
+TEST(fileStream, recordsRoundTripThroughAFileAndAShortFileIsLost) {
+    std::string path = (test::freshFolder() / "record").string();
+    {
+        ffileStream out;
+        ASSERT_TRUE(out.open(path, ffileStream::access::write));
+        writeLong(out, 7);
+        writeString(out, gstr("station"));
+        writeDouble(out, -1.5);
+    }
+    ffileStream in;
+    ASSERT_TRUE(in.open(path, ffileStream::access::read));
+    EXPECT_EQ(readLong(in), 7u);
+    EXPECT_EQ(readString(in), "station");
+    EXPECT_EQ(readDouble(in), -1.5);
+    EXPECT_THROW(readByte(in), fsocketError);
+    EXPECT_FALSE(ffileStream().open(path + "/missing", ffileStream::access::read));
+}
+
+}  // namespace
+}  // namespace korval
