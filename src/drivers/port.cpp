@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "drivers/driver.h"
+#include "drivers/serialPort.h"
 #include "scl/program.h"
 #include "station/declarationValues.h"
 #include "station/station.h"
@@ -30,22 +31,42 @@ greceiveResult gpollingSequence::receiveKeyword(int32_t id, const gstr& value) {
 
 namespace {
 
-// A value kept whole, such as line settings, whose commas belong to the value.
-greceiveResult wholeValueOnce(const gstr& value, gstr& slot) {
-    if (!slot.isNull()) return greceiveResult::twice;
-    if (value.isEmpty()) return greceiveResult::badValue;
-    slot = value;
+// Line settings are the whole value ("9600, 8N1, no flow control"): their commas
+// belong to the text, which must parse.
+greceiveResult lineSettingsOnce(const gstr& value, gstr& text, glineSettings& parsed) {
+    if (!text.isNull()) return greceiveResult::twice;
+    if (value.isEmpty() || !parseLineSettings(value.view(), parsed)) return greceiveResult::badValue;
+    text = value;
     return greceiveResult::accepted;
 }
+
+// A bare device name (ttyUSB0) or an absolute path; a relative path is refused.
+bool isDeviceName(const gstr& name) {
+    std::string_view text = name.view();
+    return text.find('/') == std::string_view::npos || text.front() == '/';
+}
+
+// One field naming the device, checked by accept.
+greceiveResult deviceOnce(const gstr& value, gstr& slot, bool (*accept)(const gstr&)) {
+    if (!slot.isNull()) return greceiveResult::twice;
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    if (!accept(name)) return greceiveResult::badValue;
+    slot = std::move(name);
+    return result;
+}
+
+bool isAbsolutePath(const gstr& path) { return path.view().front() == '/'; }
 
 }  // namespace
 
 greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {
-        case kwDEVICE: return singleFieldOnce(value, device_);
-        case kwDEVICE_PATH: return singleFieldOnce(value, devicePath_);
+        case kwDEVICE: return deviceOnce(value, device_, isDeviceName);
+        case kwDEVICE_PATH: return deviceOnce(value, devicePath_, isAbsolutePath);
         case kwPORT: return singleFieldOnce(value, port_);
-        case kwSETTINGS: return wholeValueOnce(value, settings_);
+        case kwSETTINGS: return lineSettingsOnce(value, settings_, lineSettings_);
         case kwDELAY: return integerOnce(value, 0, delayMs_);
         case kwFLOW_CONTROL: return keywordOnce(value, {kwXON_XOFF, kwRTS_CTS, kwDTR_DSR}, flowControl_);
         case kwLINE_TERM: return keywordOnce(value, {kwCR, kwLF, kwCR_PLUS_LF}, lineTerm_);
@@ -73,8 +94,19 @@ gflowControl gport::flowControl() const {
         case kwXON_XOFF: return gflowControl::xonXoff;
         case kwRTS_CTS: return gflowControl::rtsCts;
         case kwDTR_DSR: return gflowControl::dtrDsr;
-        default: return gflowControl::none;
+        default: return lineSettings_.flowControl;
     }
+}
+
+std::string gport::linePath() const {
+    if (!devicePath_.isNull()) return std::string(devicePath_.view());
+    return jserialPort::pathOf(device_.view());
+}
+
+glineSettings gport::lineSettings() const {
+    glineSettings settings = lineSettings_;
+    settings.flowControl = flowControl();
+    return settings;
 }
 
 glineTerm gport::lineTerm() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drivers/lineSettings.h"
 #include "station/declaredObject.h"
 
 namespace korval {
@@ -38,9 +39,6 @@ private:
     std::vector<gpollItem> items_;
 };
 
-enum class gflowControl { none, xonXoff, rtsCts, dtrDsr };
-enum class glineTerm { none, cr, lf, crLf };
-
 class gport final : public gdeclaredObject {
 public:
     using gdeclaredObject::gdeclaredObject;
@@ -57,7 +55,12 @@ public:
     const gstr& devicePath() const { return devicePath_; }
     const gstr& settings() const { return settings_; }
     const gstr& portOption() const { return port_; }
+    // The path the line opens: DEVICE_PATH when given, else the one DEVICE names.
+    std::string linePath() const;
+    // SETTINGS (or the default line settings), with FLOW_CONTROL in force when given.
+    glineSettings lineSettings() const;
     int32_t minimumDelayMs() const { return delayMs_.value_or(0); }
+    // FLOW_CONTROL when given, else the flow control of SETTINGS.
     gflowControl flowControl() const;
     glineTerm lineTerm() const;
     bool waitForData() const { return waitForData_.value_or(false); }
@@ -68,6 +71,7 @@ public:
 
 private:
     gstr device_, devicePath_, settings_, port_;
+    glineSettings lineSettings_;
     std::optional<int32_t> delayMs_, flowControl_, lineTerm_;
     std::optional<bool> waitForData_;
     gprogram* messageControl_ = nullptr;
