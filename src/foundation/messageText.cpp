@@ -4,7 +4,13 @@
 namespace korval {
 
 gstr fillMessage(std::string_view pattern, std::initializer_list<std::string_view> args, char marker) {
-    gstr out("");
+    std::string out;
+    appendMessage(out, pattern, args, marker);
+    return gstr(out.data(), static_cast<uint32_t>(out.size()));
+}
+
+void appendMessage(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args,
+                   char marker) {
     for (size_t i = 0; i < pattern.size(); ++i) {
         char c = pattern[i];
         if (c == marker && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
@@ -15,9 +21,8 @@ gstr fillMessage(std::string_view pattern, std::initializer_list<std::string_vie
                 continue;
             }
         }
-        out.append(c);
+        out += c;
     }
-    return out;
 }
 
 }  // namespace korval

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "foundation/gstr.h"
@@ -11,5 +12,8 @@
 namespace korval {
 
 gstr fillMessage(std::string_view pattern, std::initializer_list<std::string_view> args, char marker = '^');
+// The same, appended to out without a string of its own (for writers of many lines).
+void appendMessage(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args,
+                   char marker = '^');
 
 }  // namespace korval

@@ -1,0 +1,29 @@
+// startEventLog: the log file and the printer at start-up.
+#include "log/logStartup.h"
+
+#include "log/logSettings.h"
+#include "log/plog.h"
+#include "platform/operatorInterface.h"
+
+namespace korval {
+
+namespace {
+
+// Message 58218.
+constexpr const char* cannotOpenMessage = "K.O.R.V.A.L. n'a pas pu ouvrir le fichier de journal spécifié.";
+
+}  // namespace
+
+bool startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user, goperatorInterface& ui) {
+    glogSettings settings = glogSettings::read(machine, user);
+    if (!log.open(settings.logFile)) {
+        ui.messageBox(cannotOpenMessage, gmessageButtons::Ok, gmessageIcon::Error);
+        return false;
+    }
+    log.applySettings(settings);
+    glogPrinterSettings printer = glogPrinterSettings::read(machine);
+    if (printer.enabled) log.openPrinter(printer);
+    return true;
+}
+
+}  // namespace korval
