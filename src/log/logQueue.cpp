@@ -74,10 +74,12 @@ gqueueLoad plogQueue::recordReceived(const gloggedEvent& event, std::string_view
     return recorded(lock);
 }
 
-// Wakes the writer only when it sleeps: while it works, recording costs no system call.
+// Wakes the writer only when it sleeps or has gathered a batch: while it works,
+// recording costs no system call.
 gqueueLoad plogQueue::recorded(std::unique_lock<std::mutex>& lock) {
-    bool wake = writerWaiting_;
+    bool wake = writerWaiting_ || (writerGathering_ && fileBytes_.size() >= batchBytes);
     writerWaiting_ = false;
+    if (wake) writerGathering_ = false;
     gqueueLoad load = fileBytes_.size() > bound ? gqueueLoad::overBound : gqueueLoad::normal;
     lock.unlock();
     if (wake) wake_.notify_one();
@@ -94,9 +96,12 @@ void plogQueue::take(std::string& bytes, std::vector<std::string>& lines) {
 
 bool plogQueue::waitForWork() {
     std::unique_lock lock(mutex_);
-    for (;;) {
+    for (bool slept = false;; slept = true) {
         if (stopping_) return true;
-        if (!fileBytes_.empty() || !printerLines_.empty()) return false;
+        if (!fileBytes_.empty() || !printerLines_.empty()) {
+            if (slept) gather(lock);
+            return false;
+        }
         clock::time_point now = clock::now();
         if (now >= nextDummy_) {
             queueDummyLine(now);
@@ -107,6 +112,12 @@ bool plogQueue::waitForWork() {
         else wake_.wait_until(lock, nextDummy_);
         writerWaiting_ = false;
     }
+}
+
+void plogQueue::gather(std::unique_lock<std::mutex>& lock) {
+    writerGathering_ = true;
+    wake_.wait_for(lock, gatherTime, [&] { return stopping_ || !writerGathering_; });
+    writerGathering_ = false;
 }
 
 // The current time alone, printed (like every line) only once the printer is ready.

@@ -29,6 +29,10 @@ public:
     // Past this many queued file bytes the recording thread is told to write them
     // itself (overBound), so a stalled writer costs time, not memory.
     static constexpr size_t bound = 1 << 20;
+    // Woken from sleep, the writer gathers lines for this long, or until this many
+    // bytes are queued, before it writes: one wake-up and one write carry many lines.
+    static constexpr std::chrono::milliseconds gatherTime{2};
+    static constexpr size_t batchBytes = bound / 4;
 
     void setFormat(const gtimestampFormat& format);
     void setZone(gtimeZone zone);
@@ -47,8 +51,8 @@ public:
     // queue with the buffers it is given (emptied) so that no memory is reallocated.
     void take(std::string& bytes, std::vector<std::string>& lines);
 
-    // The writer sleeps here until there is work, a dummy line is due (it is then
-    // queued), or stop() was called; true when stopping.
+    // The writer sleeps here until there is work (then gathers more), a dummy line
+    // is due (it is then queued), or stop() was called; true when stopping.
     bool waitForWork();
     void stop();
 
@@ -76,7 +80,10 @@ private:
     clock::time_point printerReadyAt_ = clock::time_point::max();
     std::chrono::milliseconds dummyInterval_{0};
     clock::time_point nextDummy_ = clock::time_point::max();
+    void gather(std::unique_lock<std::mutex>& lock);
+
     bool writerWaiting_ = false;
+    bool writerGathering_ = false;
     bool stopping_ = false;
 };
 

@@ -1,0 +1,102 @@
+// Recording events: plog::write with the size rule trimming the file, against
+// fwrite of the same lines to a file kept to the same size, then the ratio of the
+// two rates (plog is held to at least half of fwrite's).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "log/plog.h"
+#include "platform/consoleOperator.h"
+
+namespace {
+
+using namespace korval;
+
+constexpr uint64_t logLimit = 8 << 20;
+const std::string eventText = "Défaut de communications avec REDRESSEUR_04";
+
+std::filesystem::path folder;
+
+void BM_plogWrite(benchmark::State& state) {
+    gconsoleOperator ui;
+    plog log(ui);
+    log.setTimeZone(gtimeZone::universal);
+    log.setMaxSize(logLimit);
+    std::filesystem::path file = folder / "plog.log";
+    std::filesystem::remove(file);
+    if (!log.open(file.string())) state.SkipWithError("log file");
+    for (auto _ : state) log.write(eventText, 5, gorigin::local, gforward::no);
+    log.flush();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_plogWrite)->Repetitions(3)->DisplayAggregatesOnly();
+
+// The least a log can do: the finished line through stdio, the file rewound when
+// it reaches the log's limit so that both write as much to the disk.
+void BM_fwrite(benchmark::State& state) {
+    std::string line = "R 03/15/2025 14:02:03 - " + eventText + "\n";
+    std::FILE* file = std::fopen((folder / "fwrite.log").c_str(), "w");
+    if (!file) {
+        state.SkipWithError("fwrite file");
+        return;
+    }
+    uint64_t written = 0;
+    for (auto _ : state) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        written += line.size();
+        if (written > logLimit) {
+            std::rewind(file);
+            written = 0;
+        }
+    }
+    std::fflush(file);
+    std::fclose(file);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_fwrite)->Repetitions(3)->DisplayAggregatesOnly();
+
+// Keeps each benchmark's time per event: the median of its repetitions.
+class rateReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration)) {
+                timePerEvent[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> timePerEvent;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    folder = pattern;
+    setenv("KORVAL_HOME", pattern.c_str(), 1);
+    rateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto plogTime = reporter.timePerEvent.find("BM_plogWrite");
+    auto fwriteTime = reporter.timePerEvent.find("BM_fwrite");
+    if (plogTime != reporter.timePerEvent.end() && fwriteTime != reporter.timePerEvent.end()) {
+        std::printf("plog/fwrite event rate ratio: %.2f (target >= 0.5)\n", fwriteTime->second / plogTime->second);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    benchmark::Shutdown();
+    return 0;
+}
