@@ -27,6 +27,12 @@ glogSettings glogSettings::read(const gsettingsStore& machine, const gsettingsSt
     s.sizeWarning = machine.readNumber(logSettingsKey, "LogSizeWarning", 0) != 0;
     s.useGmt = machine.readNumber(logSettingsKey, "UseGMT", 0) != 0;
     s.logWindowSize = std::clamp(user.readNumber(logSettingsKey, "LogWindowSize", s.logWindowSize), 1, 400);
+    s.speaker = gspeakerSettings::read(user);
+    return s;
+}
+
+gspeakerSettings gspeakerSettings::read(const gsettingsStore& user) {
+    gspeakerSettings s;
     s.useSpeaker = user.readNumber(logSettingsKey, "UseSpeaker", 0) != 0;
     s.blinkIntervalMs = user.readNumber(logSettingsKey, "BlinkInterval", s.blinkIntervalMs);
     return s;

@@ -12,14 +12,21 @@ namespace korval {
 
 class gsettingsStore;
 
+// The speaker alarm's settings (user), read on their own at each alarm.
+struct gspeakerSettings {
+    bool useSpeaker = false;         // UseSpeaker
+    int32_t blinkIntervalMs = 1000;  // BlinkInterval
+
+    static gspeakerSettings read(const gsettingsStore& user);
+};
+
 struct glogSettings {
     std::string logFile;             // LogFile, else the default log file
     int32_t logFileSizeKb = 2048;    // LogFileSize, kept within 1 to 4194303
     bool sizeWarning = false;        // LogSizeWarning
     bool useGmt = false;             // UseGMT
     int32_t logWindowSize = 100;     // LogWindowSize (user), kept within 1 to 400
-    bool useSpeaker = false;         // UseSpeaker (user)
-    int32_t blinkIntervalMs = 1000;  // BlinkInterval (user)
+    gspeakerSettings speaker;        // (user)
 
     static glogSettings read(const gsettingsStore& machine, const gsettingsStore& user);
     uint64_t maxSizeBytes() const { return static_cast<uint64_t>(logFileSizeKb) * 1024; }

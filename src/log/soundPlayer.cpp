@@ -31,7 +31,7 @@ gsoundPlayer::~gsoundPlayer() {
 }
 
 gplayResult gsoundPlayer::playEvent(gsoundEvent event, gdefaultSound withDefault) {
-    if (event == gsoundEvent::alarm && glogSettings::read(machine_, user_).useSpeaker) return startBeeps();
+    if (event == gsoundEvent::alarm && gspeakerSettings::read(user_).useSpeaker) return startBeeps();
     std::string file = soundFileFor(event, user_, machine_);
     std::string id(soundEventName(event));
     if (file.empty() && withDefault == gdefaultSound::none) return gplayResult::silent;
@@ -61,7 +61,7 @@ gplayResult gsoundPlayer::startBeeps() {
     bool idle = false;
     if (!beeping_.compare_exchange_strong(idle, true)) return gplayResult::started;  // still beeping
     if (beeper_.joinable()) beeper_.join();  // the last beeps, finished
-    gbeepPattern pattern = beepPattern(glogSettings::read(machine_, user_).blinkIntervalMs);
+    gbeepPattern pattern = beepPattern(gspeakerSettings::read(user_).blinkIntervalMs);
     beeper_ = std::thread([this, pattern] {
         beep(pattern);
         beeping_ = false;

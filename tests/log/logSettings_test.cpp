@@ -31,8 +31,8 @@ TEST_F(logSettings, emptyStoresGiveTheDefaults) {
     EXPECT_FALSE(s.sizeWarning);
     EXPECT_FALSE(s.useGmt);
     EXPECT_EQ(s.logWindowSize, 100);
-    EXPECT_FALSE(s.useSpeaker);
-    EXPECT_EQ(s.blinkIntervalMs, 1000);
+    EXPECT_FALSE(s.speaker.useSpeaker);
+    EXPECT_EQ(s.speaker.blinkIntervalMs, 1000);
 
     glogPrinterSettings p = glogPrinterSettings::read(machine);
     EXPECT_FALSE(p.enabled);
@@ -58,8 +58,8 @@ TEST_F(logSettings, storedValuesAreReadFromTheirStoresAndKeptInRange) {
     EXPECT_TRUE(s.sizeWarning);
     EXPECT_TRUE(s.useGmt);
     EXPECT_EQ(s.logWindowSize, 1);
-    EXPECT_TRUE(s.useSpeaker);
-    EXPECT_EQ(s.blinkIntervalMs, 400);
+    EXPECT_TRUE(s.speaker.useSpeaker);
+    EXPECT_EQ(s.speaker.blinkIntervalMs, 400);
     machine.writeNumber("Settings", "LogFileSize", 0);
     EXPECT_EQ(glogSettings::read(machine, user).logFileSizeKb, 1);
 }
