@@ -85,8 +85,8 @@ uint64_t plogFile::nextLineStart(uint64_t from) {
 }
 
 void plogFile::moveToStart(uint64_t from) {
+    uint64_t moved = copyInKernel(from);
     std::vector<char> block(moveBlock);
-    uint64_t moved = 0;
     while (from + moved < length_) {
         ssize_t got = pread(fd_, block.data(), block.size(), static_cast<off_t>(from + moved));
         if (got < 0 && errno == EINTR) continue;
@@ -103,6 +103,24 @@ void plogFile::moveToStart(uint64_t from) {
     }
     if (ftruncate(fd_, static_cast<off_t>(moved)) != 0) return fail("ftruncate");
     length_ = moved;
+}
+
+// The kernel copies the kept part without bringing it to user space, in 64 KiB
+// blocks, when the source and the destination do not overlap (the kept part is at
+// most half the file, so they do not when the file was over its limit). Returns
+// how much it moved; the block loop does the rest, or all where the file system
+// cannot copy within a file.
+uint64_t plogFile::copyInKernel(uint64_t from) {
+    uint64_t moved = 0;
+    if (length_ - from > from) return 0;
+    while (from + moved < length_) {
+        loff_t source = static_cast<loff_t>(from + moved), target = static_cast<loff_t>(moved);
+        ssize_t done = copy_file_range(fd_, &source, fd_, &target, std::min<uint64_t>(moveBlock, length_ - from - moved), 0);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) break;
+        moved += static_cast<uint64_t>(done);
+    }
+    return moved;
 }
 
 }  // namespace korval

@@ -35,6 +35,7 @@ private:
     void fail(const char* call);
     uint64_t nextLineStart(uint64_t from);
     void moveToStart(uint64_t from);
+    uint64_t copyInKernel(uint64_t from);
 
     int fd_ = -1;
     uint64_t length_ = 0;
