@@ -98,13 +98,11 @@ bool plogQueue::waitForWork() {
     std::unique_lock lock(mutex_);
     for (bool slept = false;; slept = true) {
         if (stopping_) return true;
+        // Before looking for work, so that steady traffic cannot hold dummy lines back.
+        clock::time_point now = clock::now();
+        if (now >= nextDummy_) queueDummyLine(now);
         if (!fileBytes_.empty() || !printerLines_.empty()) {
             if (slept) gather(lock);
-            return false;
-        }
-        clock::time_point now = clock::now();
-        if (now >= nextDummy_) {
-            queueDummyLine(now);
             return false;
         }
         writerWaiting_ = true;

@@ -18,6 +18,8 @@
 #include "log/logSettings.h"
 #include "log/plog.h"
 #include "platform/operatorInterface.h"
+#include "platform/settingsStore.h"
+#include "station/station.h"
 #include "support/pseudoTerminal.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -131,11 +133,13 @@ TEST_F(eventLog, appendsToTheEndOfAnExistingFile) {
     EXPECT_EQ(contents(), "G earlier line\nN 03/15/2025 14:02:03 - next\n");
 }
 
-TEST_F(eventLog, stationModelEventsArriveThroughTheEventSink) {
+TEST_F(eventLog, theStationModelLogsIntoIt) {
     ASSERT_TRUE(log.open(file.string()));
-    geventSink& sink = log;
-    sink.logEvent(geventKind::station, "Fichier de station /srv/site.stn ouvert");
-    EXPECT_EQ(contents(), "B 03/15/2025 14:02:03 - Fichier de station /srv/site.stn ouvert\n");
+    gsettingsStore settings(test::freshFolder("settings") / "machine.settings");
+    gstation station({ui, log, settings});
+    auto stationFile = test::writeFile("site.stn", "PROGRAM P\nEND\n");
+    ASSERT_EQ(station.loadStation(stationFile.string()).code, 0);
+    EXPECT_EQ(contents(), "B 03/15/2025 14:02:03 - Fichier de station " + stationFile.string() + " ouvert\n");
     ASSERT_EQ(forwarder.events.size(), 1u);
     EXPECT_EQ(forwarder.events[0].type, 7);
 }
