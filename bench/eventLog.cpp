@@ -1,6 +1,7 @@
 // Recording events: plog::write with the size rule trimming the file, against
 // fwrite of the same lines to a file kept to the same size, then the ratio of the
-// two rates (plog is held to at least half of fwrite's).
+// two rates (plog is held to at least half of fwrite's), in real time and in the
+// recording thread's processor time (the writer thread works beside it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -61,19 +62,23 @@ void BM_fwrite(benchmark::State& state) {
 }
 BENCHMARK(BM_fwrite)->Repetitions(3)->DisplayAggregatesOnly();
 
-// Keeps each benchmark's time per event: the median of its repetitions.
+struct eventTimes {
+    double real = 0, cpu = 0;
+};
+
+// Keeps each benchmark's times per event: the medians of its repetitions.
 class rateReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration)) {
-                timePerEvent[run.run_name.function_name] = run.GetAdjustedRealTime();
+                timePerEvent[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> timePerEvent;
+    std::map<std::string, eventTimes> timePerEvent;
 };
 
 }  // namespace
@@ -93,7 +98,10 @@ int main(int argc, char** argv) {
     auto plogTime = reporter.timePerEvent.find("BM_plogWrite");
     auto fwriteTime = reporter.timePerEvent.find("BM_fwrite");
     if (plogTime != reporter.timePerEvent.end() && fwriteTime != reporter.timePerEvent.end()) {
-        std::printf("plog/fwrite event rate ratio: %.2f (target >= 0.5)\n", fwriteTime->second / plogTime->second);
+        const eventTimes& p = plogTime->second;
+        const eventTimes& f = fwriteTime->second;
+        std::printf("plog/fwrite event rate ratio: %.2f in real time (target >= 0.5), %.2f in processor time\n",
+                    f.real / p.real, f.cpu / p.cpu);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
