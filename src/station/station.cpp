@@ -31,7 +31,10 @@ gstation::gstation(gstationServices services)
       ports_(32, factoryOf<gport>(*this)),
       parameters_(10, factoryOf<gparameter>(*this)),
       programs_(100, factoryOf<gprogram>(*this)),
-      requests_(10, factoryOf<grequest>(*this)) {}
+      requests_(10, factoryOf<grequest>(*this)),
+      images_(services_.machineSettings, services_.operatorInterface) {
+    if (!services_.openImageLibrary) services_.openImageLibrary = [this] { return images_.openFile(true); };
+}
 
 gstation::~gstation() { unload(); }
 
@@ -45,6 +48,7 @@ void gstation::unload() {
     parameters_.clear();
     programs_.clear();
     requests_.clear();
+    images_.closeFile();
     path_.clear();
     loaded_ = false;
     undefinedReferences_ = 0;

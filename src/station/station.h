@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/jhashDatabaseTable.h"
+#include "net/bitmapHashtable.h"
 #include "station/recordType.h"
 
 namespace korval {
@@ -32,8 +33,10 @@ struct gstationServices {
     goperatorInterface& operatorInterface;
     geventSink& events;
     gsettingsStore& machineSettings;
-    // Opens the station's image library before loading; false fails the load.
-    std::function<bool()> openImageLibrary = [] { return true; };
+    // Opens the station's image library before loading; false fails the load. Left
+    // empty, the station opens the library configured for it in its own image
+    // table, asking the operator about an invalid one.
+    std::function<bool()> openImageLibrary = nullptr;
 };
 
 // The loader's answer: its code (0 success .. 15) and, for a rejected file, where
@@ -69,6 +72,7 @@ public:
     jhashDatabaseTable<gparameter>& parameters() { return parameters_; }
     jhashDatabaseTable<gprogram>& programs() { return programs_; }
     jhashDatabaseTable<grequest>& requests() { return requests_; }
+    gbitmapHashtable& images() { return images_; }
 
     // Names referred to by crossReference and not (yet) declared.
     int32_t& undefinedReferences() { return undefinedReferences_; }
@@ -95,6 +99,7 @@ private:
     jhashDatabaseTable<gparameter> parameters_;
     jhashDatabaseTable<gprogram> programs_;
     jhashDatabaseTable<grequest> requests_;
+    gbitmapHashtable images_;
 };
 
 }  // namespace korval
