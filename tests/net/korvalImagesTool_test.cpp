@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -152,6 +153,17 @@ TEST_F(korvalImagesTool, errorsNameTheFileAndTheCause) {
         }
     }
     EXPECT_FALSE(fs::exists(library)) << "a failed build leaves no library behind";
+}
+
+TEST(exampleImages, theExampleLibraryIsBuiltFromTheExampleImages) {
+    const char* source = std::getenv("KORVAL_TEST_DATA");
+    if (!source) GTEST_SKIP() << "KORVAL_TEST_DATA names the source folder";
+    const fs::path examples = fs::path(source) / "examples";
+    std::vector<std::string> args = {"build", (test::freshFolder() / "demo.korval-images").string()};
+    for (const auto& entry : fs::directory_iterator(examples / "images")) args.push_back(entry.path().string());
+    std::sort(args.begin() + 2, args.end());  // as the shell's *.png gives them
+    ASSERT_EQ(runTool(args).status, 0);
+    EXPECT_EQ(readAll(args[1]), readAll(examples / "demo.korval-images"));
 }
 
 }  // namespace
