@@ -164,8 +164,14 @@ TEST(matchSequence, findsTheFirstSuffixAfterALazyPattern) {
     EXPECT_EQ(match.ends[1], 3u);
 }
 
+TEST(matchSequence, triesEachStepAtEachByteOnceWithoutCounters) {
+    gbytePattern nested = parsed("(.+)+X");
+    EXPECT_EQ(matchOne(nested, std::string(2000, 'a'), anywhere, lazy).outcome, gmatchOutcome::noMatch);
+    EXPECT_EQ(matchOne(nested, std::string(2000, 'a') + "X", anywhere, greedy).ends[0], 2001u);
+}
+
 TEST(matchSequence, givesUpOnRunawayBacktrackingAndThenMatchesAgain) {
-    gbytePattern runaway = parsed("(.+)+X");
+    gbytePattern runaway = parsed("\"(.+){2,}X\"");
     gsequenceMatch match = matchOne(runaway, std::string(40, 'a'), anywhere, lazy);
     EXPECT_EQ(match.outcome, gmatchOutcome::gaveUp);
     EXPECT_FALSE(match.matched());
