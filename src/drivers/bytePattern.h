@@ -4,7 +4,6 @@
 // The language itself is described for integrators in docs/station-file.md.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
