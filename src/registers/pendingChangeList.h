@@ -11,9 +11,10 @@
 // processing queue (never a second before that one has run), so pending changes
 // are applied in order with every other change of register state. applyDue takes
 // the due entries under the lock, releases it, and applies each with immediate set.
-// stop() (also run by the destructor) sets the flag, wakes the timer and joins it.
-// The station clears the list before it deletes its registers, and a supplement
-// that goes away cancels its entry.
+// stop() (also run by the destructor) sets the flag, wakes the timer and joins it;
+// a job already posted holds this list, so the processing queue is drained before
+// the station goes away. The station clears the list before it deletes its
+// registers, and a supplement that goes away cancels its entry.
 #pragma once
 
 #include <chrono>

@@ -73,6 +73,18 @@ TEST_F(registerClass, operationsAClassLacksThrowTheirTexts) {
     EXPECT_EQ(thrownText([&] { analog.getPolarity(); }), "gregisterSupplement::getPolarity() was called");
 }
 
+TEST_F(registerClass, misusesOfTheClassThrowTheirTexts) {
+    int32_t references = 0;
+    gregister* r = station->registers().crossReference(gstr("R"), references);
+    fmemoryStream stream;
+    EXPECT_EQ(thrownText([&] { r->transmitState(stream, 7); }), "supplement NULL in gregister::transmitState()");
+    EXPECT_EQ(thrownText([&] { r->transmitDeclaration(stream); }), "supplement NULL in gregister::transmitDeclaration()");
+    EXPECT_TRUE(stream.bytes().empty()) << "nothing written before the fault";
+    EXPECT_EQ(thrownText([&] { r->setClass(grecordType::of(grecordKind::driver)); }),
+              "record type not a register class in gregister::setClass()");
+    EXPECT_EQ(r->recordType(), nullptr);
+}
+
 TEST_F(registerClass, whatEachClassCanAlarmOn) {
     ASSERT_EQ(load("BISTATE_REG B\n LEVEL STATUS\nEND\n"
                    "DIGITAL_REG D0\n LEVEL STATUS\nEND\nDIGITAL_REG D1\n LEVEL STATUS\n ALARM_VALUES 3\nEND\n"

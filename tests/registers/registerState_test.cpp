@@ -116,6 +116,14 @@ TEST_F(registerState, unchangedConditionIsNoTransitionUnlessRepeatOn) {
     EXPECT_EQ(r.setState(0, false, false), 0) << "never for the normal condition";
 }
 
+TEST_F(registerState, specialLogHandlingSilencesTransitionsButNotTheirEffects) {
+    gregister& r = valued("BISTATE_REG A\n LEVEL ALARM\nEND\n");
+    r.setLogSuppression(0);
+    EXPECT_EQ(r.setState(1, false, false), 1);
+    EXPECT_TRUE(takeLog().empty());
+    EXPECT_EQ(observer.newAlarms.size(), 1u);
+}
+
 TEST_F(registerState, repeatOnIsClearedAtTheEndOfANonAlarmDeclaration) {
     gregister& r = valued("BISTATE_REG A\n LEVEL STATUS\nEND\n");
     EXPECT_EQ(r.level(), 2);
