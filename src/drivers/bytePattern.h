@@ -4,7 +4,6 @@
 // The language itself is described for integrators in docs/station-file.md.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,18 +23,22 @@ enum class gpatternVariant { simple, full };
 inline constexpr int32_t gpatternUnlimited = 2147483647;
 
 enum class gpatternOp : uint8_t {
-    literal,     // the bytes [operand, operand + length) of the pattern, repeated
-    byteSet,     // one byte of set operand, repeated
-    split,       // go on at the next step; when that fails, at target
-    jump,        // go on at target
-    countStart,  // counter = 0, then the next step
-    countLoop,   // head of a repeated group: its body follows, the step after it is target
-    countNext,   // counter + 1, then back to the loop head at target
-    end,         // the pattern matched up to here
+    literal,      // the bytes [operand, operand + length) of the pattern, repeated
+    byteSet,      // one byte of set operand, repeated
+    split,        // go on at the next step; when that fails, at target
+    jump,         // go on at target
+    enterOrSkip,  // a group's optional occurrence: its body at the next step, or past it at target
+    loopOrExit,   // after a group's occurrence: another one at target, or on at the next step
+    countStart,   // counter = 0, then the next step
+    countLoop,    // head of a counted group: its body follows, the step after it is target
+    countNext,    // counter + 1, then back to the loop head at target
+    end,          // the pattern matched up to here
 };
 
 // One step of a pattern's program. literal and byteSet carry their own repeat
-// counts and consume whole occurrences; groups repeat through a counter.
+// counts and consume whole occurrences. Groups repeat by "?", "*" and "+" through
+// enterOrSkip and loopOrExit; only counted groups ("{m,n}") need a counter, and a
+// pattern without counters is matched in time linear in the bytes.
 struct gpatternStep {
     gpatternOp op;
     // The last element of a top-level alternative: its repetition turns greedy

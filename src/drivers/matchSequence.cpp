@@ -2,8 +2,13 @@
 // after another. Choices left behind (the next alternative, one more or one fewer
 // occurrence, a counter's old value) wait on an explicit stack, never on the C++
 // stack, and every step and every backtrack counts against one budget per call.
+// Without counters, where a run goes from a step at a byte depends on nothing
+// else: a visit that comes back to one already tried can only fail again, so each
+// is tried once per call, over all start positions together.
 #include "drivers/matchSequence.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -13,8 +18,10 @@ namespace {
 
 // Steps and backtracks one call may spend, and the choices it may leave waiting.
 // A reply of a few hundred bytes needs a few thousand steps.
-constexpr uint64_t stepBudget = 1'000'000;
+constexpr uint64_t stepBudget = 100'000;
 constexpr size_t stackLimit = 65'536;
+// Bits of the record of tried visits (512 KiB); beyond it, the budget alone.
+constexpr uint64_t visitLimit = uint64_t{1} << 22;
 
 enum class gretry : uint8_t {
     resume,          // go on at step with position
@@ -36,6 +43,7 @@ struct gbacktrack {
 struct gmatchWorkspace {
     std::vector<gbacktrack> stack;
     std::vector<int32_t> counters;
+    std::vector<uint64_t> visited;  // bit 2 * (position * steps + step) + visit kind
 };
 
 thread_local gmatchWorkspace threadWorkspace;
@@ -47,8 +55,13 @@ public:
 
 private:
     enum class gattempt { matched, failed, gaveUp };
+    // A step begun at a byte; or a repetition without limit taking one more
+    // occurrence at a byte, whose future does not depend on how many it took.
+    enum class gvisit : uint32_t { step = 0, oneMore = 1 };
 
     gattempt attempt(uint32_t start);
+    void startVisits(uint32_t from);
+    bool visitedBefore(int32_t step, uint32_t position, gvisit visit);
     bool repeat(const gpatternStep& step);
     void execute(const gpatternStep& step, bool& ok);
     bool backtrack();
@@ -63,13 +76,17 @@ private:
     std::array<const gbytePattern*, gsequenceMaximum> present_{};
     std::array<size_t, gsequenceMaximum> slot_{};  // place of each present pattern in the sequence
     std::array<uint32_t, gsequenceMaximum> counterBase_{};
+    std::array<uint32_t, gsequenceMaximum> stepBase_{};
     std::array<uint32_t, gsequenceMaximum> ends_{};
     size_t count_ = 0;
+    uint32_t stepCount_ = 0;  // of all present patterns
     int64_t minimumLength_ = 0;
     const uint8_t* bytes_;
     uint32_t size_;
     bool greedyLast_;
     gmatchWorkspace& work_ = threadWorkspace;
+    bool recordVisits_ = false;
+    bool visitsStarted_ = false;
     uint64_t spent_ = 0;
     bool gaveUp_ = false;
     // The machine's registers: which pattern, which step, which byte.
@@ -90,10 +107,33 @@ gsequenceRun::gsequenceRun(std::span<const gbytePattern* const> patterns, std::s
         slot_[count_] = slot;
         counterBase_[count_] = counters;
         counters += patterns[slot]->counterCount();
+        stepBase_[count_] = stepCount_;
+        stepCount_ += static_cast<uint32_t>(patterns[slot]->steps().size());
         minimumLength_ += patterns[slot]->minimumLength();
         ++count_;
     }
     if (work_.counters.size() < counters) work_.counters.resize(counters);
+    recordVisits_ = counters == 0 && 2 * uint64_t{stepCount_} * (uint64_t{size_} + 1) <= visitLimit;
+}
+
+// Clears the record from the first start position on: no run visits bytes before it.
+void gsequenceRun::startVisits(uint32_t from) {
+    visitsStarted_ = true;
+    const size_t words = (2 * uint64_t{stepCount_} * (uint64_t{size_} + 1) + 63) / 64;
+    if (work_.visited.size() < words) work_.visited.resize(words);
+    const size_t first = 2 * uint64_t{stepCount_} * from / 64;
+    std::fill(work_.visited.begin() + static_cast<ptrdiff_t>(first), work_.visited.begin() + static_cast<ptrdiff_t>(words),
+              0);
+}
+
+bool gsequenceRun::visitedBefore(int32_t step, uint32_t position, gvisit visit) {
+    const uint64_t state = uint64_t{position} * stepCount_ + stepBase_[pattern_] + static_cast<uint32_t>(step);
+    const uint64_t bit = 2 * state + static_cast<uint32_t>(visit);
+    uint64_t& word = work_.visited[bit / 64];
+    const uint64_t mask = uint64_t{1} << (bit % 64);
+    const bool before = word & mask;
+    word |= mask;
+    return before;
 }
 
 bool gsequenceRun::occurs(const gbytePattern& pattern, const gpatternStep& step, uint32_t position) const {
@@ -134,6 +174,16 @@ void gsequenceRun::execute(const gpatternStep& step, bool& ok) {
             ++step_;
             break;
         case gpatternOp::jump: step_ = step.target; break;
+        case gpatternOp::enterOrSkip:
+            // Lazy: skip first, enter on failure. Greedy: the other way round.
+            push(gretry::resume, greedy(step) ? step.target : step_ + 1, position_, 0);
+            step_ = greedy(step) ? step_ + 1 : step.target;
+            break;
+        case gpatternOp::loopOrExit:
+            // Lazy: go on first, another occurrence on failure. Greedy: the other way round.
+            push(gretry::resume, greedy(step) ? step_ + 1 : step.target, position_, 0);
+            step_ = greedy(step) ? step.target : step_ + 1;
+            break;
         case gpatternOp::countStart:
         case gpatternOp::countNext: {
             int32_t& n = counter(step);
@@ -194,6 +244,10 @@ bool gsequenceRun::retry(const gbacktrack& entry) {
             position_ = entry.position;
             return true;
         case gretry::oneMore:
+            if (recordVisits_ && step.maximum == gpatternUnlimited &&
+                visitedBefore(entry.step, entry.position, gvisit::oneMore)) {
+                return false;
+            }
             if (!occurs(*present_[pattern_], step, entry.position)) return false;
             position_ = entry.position + w;
             if (++taken < step.maximum) push(gretry::oneMore, entry.step, position_, taken);
@@ -212,10 +266,11 @@ gsequenceRun::gattempt gsequenceRun::attempt(uint32_t start) {
     pattern_ = 0;
     step_ = 0;
     position_ = start;
+    if (recordVisits_ && !visitsStarted_) startVisits(start);
     while (pattern_ < count_) {
         if (++spent_ > stepBudget || work_.stack.size() > stackLimit) return gattempt::gaveUp;
-        bool ok = true;
-        execute(present_[pattern_]->steps()[static_cast<uint32_t>(step_)], ok);
+        bool ok = !recordVisits_ || !visitedBefore(step_, position_, gvisit::step);
+        if (ok) execute(present_[pattern_]->steps()[static_cast<uint32_t>(step_)], ok);
         if (!ok && !backtrack()) return gaveUp_ ? gattempt::gaveUp : gattempt::failed;
     }
     return gattempt::matched;

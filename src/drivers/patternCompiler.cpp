@@ -109,8 +109,25 @@ void gpatternCompiler::element(const gsyntaxElement& element, bool lastElement) 
     }
 }
 
-// countStart; loop: countLoop (exit at target); body; countNext back to loop.
+// "?": enterOrSkip, body. "*": enterOrSkip, body, jump back. "+": body, loopOrExit.
 void gpatternCompiler::repeatedGroup(const gsyntaxElement& element, bool lastElement) {
+    const bool unlimited = element.maximum == gpatternUnlimited;
+    if (element.minimum == 1 && unlimited) {
+        int32_t body = here();
+        alternativesOfGroup(element.alternatives);
+        emit({.op = gpatternOp::loopOrExit, .lastElement = lastElement, .target = body});
+    } else if (element.minimum == 0 && (unlimited || element.maximum == 1)) {
+        int32_t entry = emit({.op = gpatternOp::enterOrSkip, .lastElement = lastElement});
+        alternativesOfGroup(element.alternatives);
+        if (unlimited) emit({.op = gpatternOp::jump, .target = entry});
+        out_.steps_[entry].target = here();
+    } else {
+        countedGroup(element, lastElement);
+    }
+}
+
+// countStart; loop: countLoop (exit at target); body; countNext back to loop.
+void gpatternCompiler::countedGroup(const gsyntaxElement& element, bool lastElement) {
     uint32_t counter = out_.counterCount_++;
     emit({.op = gpatternOp::countStart, .operand = counter});
     int32_t loop = emit({.op = gpatternOp::countLoop,

@@ -82,11 +82,8 @@ bool gpatternParser::endsRun(gtoken token) const {
     return patternClass(c) || c == '(' || c == ')' || c == '[' || c == '|' || isRepetitionByte(token.byte, variant_);
 }
 
-bool gpatternParser::parse(std::vector<gsyntaxAlternative>& out) {
-    if (!alternatives(out, 0)) return false;
-    if (!atEnd()) return fail("malformed pattern (')' without '(')");
-    return true;
-}
+// At the top level the alternatives run to the end of the body.
+bool gpatternParser::parse(std::vector<gsyntaxAlternative>& out) { return alternatives(out, 0); }
 
 bool gpatternParser::alternatives(std::vector<gsyntaxAlternative>& out, int depth) {
     if (depth > maximumGroupDepth) return fail("malformed pattern (groups nested too deeply)");
@@ -103,7 +100,11 @@ bool gpatternParser::alternatives(std::vector<gsyntaxAlternative>& out, int dept
 
 bool gpatternParser::alternative(gsyntaxAlternative& out, int depth) {
     int64_t length = 0;
-    while (!atEnd() && !atRaw('|') && !atRaw(')')) {
+    while (!atEnd() && !atRaw('|')) {
+        if (atRaw(')')) {
+            if (depth == 0) return fail("malformed pattern (')' without '(')");
+            break;
+        }
         gsyntaxElement next;
         if (!element(next, depth)) return false;
         length = saturatedLength(length + int64_t{next.minimum} * next.minimumBytes);

@@ -45,6 +45,7 @@ private:
     void elements(const gsyntaxAlternative& alternative, bool topLevel);
     void element(const gsyntaxElement& element, bool lastElement);
     void repeatedGroup(const gsyntaxElement& element, bool lastElement);
+    void countedGroup(const gsyntaxElement& element, bool lastElement);
     int32_t emit(gpatternStep step);
     int32_t here() const { return static_cast<int32_t>(out_.steps_.size()); }
 

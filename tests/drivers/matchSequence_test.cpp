@@ -3,29 +3,12 @@
 // first start position winning, the work cap, and no allocation once warm.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "allocationCount.h"
 #include "drivers/matchSequence.h"
-
-// Heap allocations made while counting is on; the matcher's own stack grows
-// through operator new.
-namespace {
-std::atomic<bool> countingAllocations{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (countingAllocations) ++allocations;
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace korval {
 namespace {
@@ -164,8 +147,14 @@ TEST(matchSequence, findsTheFirstSuffixAfterALazyPattern) {
     EXPECT_EQ(match.ends[1], 3u);
 }
 
+TEST(matchSequence, triesEachStepAtEachByteOnceWithoutCounters) {
+    gbytePattern nested = parsed("(.+)+X");
+    EXPECT_EQ(matchOne(nested, std::string(2000, 'a'), anywhere, lazy).outcome, gmatchOutcome::noMatch);
+    EXPECT_EQ(matchOne(nested, std::string(2000, 'a') + "X", anywhere, greedy).ends[0], 2001u);
+}
+
 TEST(matchSequence, givesUpOnRunawayBacktrackingAndThenMatchesAgain) {
-    gbytePattern runaway = parsed("(.+)+X");
+    gbytePattern runaway = parsed("\"(.+){2,}X\"");
     gsequenceMatch match = matchOne(runaway, std::string(40, 'a'), anywhere, lazy);
     EXPECT_EQ(match.outcome, gmatchOutcome::gaveUp);
     EXPECT_FALSE(match.matched());
@@ -202,12 +191,9 @@ TEST(matchSequence, allocatesNothingOnceWarm) {
         return matches;
     };
     ASSERT_EQ(receiveByteByByte(), 1);
-    allocations = 0;
-    countingAllocations = true;
-    int matches = receiveByteByByte();
-    countingAllocations = false;
-    EXPECT_EQ(matches, 1);
-    EXPECT_EQ(allocations, 0);
+    test::allocationCount allocations;
+    EXPECT_EQ(receiveByteByByte(), 1);
+    EXPECT_EQ(allocations.made(), 0);
 }
 
 }  // namespace
