@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/jhashDatabaseTable.h"
@@ -27,6 +28,8 @@ class gport;
 class gparameter;
 class gprogram;
 class grequest;
+class gregisterObserver;
+class gpendingChangeList;
 
 // What the model needs from the rest of the system.
 struct gstationServices {
@@ -79,6 +82,14 @@ public:
 
     const gstationServices& services() const { return services_; }
 
+    // What register changes reach beyond the model (counters, programs, remote
+    // computers, the processing queue); until one is set, nothing is reached and
+    // posted jobs run at once.
+    gregisterObserver& registerObserver() const { return *registerObserver_; }
+    void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
+    // The bistate changes waiting out their response time, with their timer.
+    gpendingChangeList& pendingChanges() { return *pendingChanges_; }
+
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
     int32_t readDeclarations(gfileReader& reader, gloadOutcome& outcome);
@@ -90,6 +101,9 @@ private:
     std::string path_;
     bool loaded_ = false;
     int32_t undefinedReferences_ = 0;
+    gregisterObserver* registerObserver_;
+    // Before the tables: registers leave it when they are deleted.
+    std::unique_ptr<gpendingChangeList> pendingChanges_;
 
     jhashDatabaseTable<gscreen> screens_;
     jhashDatabaseTable<gdriver> drivers_;
