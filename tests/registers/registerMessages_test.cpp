@@ -67,8 +67,8 @@ protected:
 const std::vector<uint8_t> nameA = {0x55, 0x54, 0x00, 0x01, 'A'};
 
 std::vector<uint8_t> message(uint8_t opcode, std::vector<uint8_t> payload) {
-    std::vector<uint8_t> bytes{opcode};
-    bytes.insert(bytes.end(), nameA.begin(), nameA.end());
+    std::vector<uint8_t> bytes = nameA;
+    bytes.insert(bytes.begin(), opcode);
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
