@@ -1,6 +1,7 @@
 // gdriver: commands, messages, patterns, timing and the initialisation sequence.
 #include "drivers/driver.h"
 
+#include "drivers/patternValue.h"
 #include "station/declarationValues.h"
 #include "station/station.h"
 #include "station/stationKeywordIds.h"

@@ -70,9 +70,9 @@ public:
     int32_t timeoutMs() const { return timeoutMs_.value_or(defaultTimeoutMs); }
     int32_t tolerance() const { return tolerance_.value_or(0); }
     bool initOnTimeout() const { return initOnTimeout_.value_or(false); }
-    const std::optional<gpatternText>& prefix() const { return prefix_; }
-    const std::optional<gpatternText>& suffix() const { return suffix_; }
-    const std::optional<gpatternText>& errorPattern() const { return errorPattern_; }
+    const std::optional<gbytePattern>& prefix() const { return prefix_; }
+    const std::optional<gbytePattern>& suffix() const { return suffix_; }
+    const std::optional<gbytePattern>& errorPattern() const { return errorPattern_; }
 
     static constexpr int32_t defaultTimeoutMs = 1000;
 
@@ -88,7 +88,7 @@ private:
     std::vector<gdriverCommand*> initSequence_;
     std::optional<int32_t> commandDelayMs_, timeoutMs_, tolerance_;
     std::optional<bool> initOnTimeout_;
-    std::optional<gpatternText> prefix_, suffix_, errorPattern_;
+    std::optional<gbytePattern> prefix_, suffix_, errorPattern_;
     bool resolved_ = false;
 };
 

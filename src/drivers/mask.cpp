@@ -1,17 +1,11 @@
 // gmask: pattern slots, BUFFER_SIZE and TIMEOUT.
 #include "drivers/mask.h"
 
+#include "drivers/patternValue.h"
 #include "station/declarationValues.h"
 #include "station/stationKeywordIds.h"
 
 namespace korval {
-
-greceiveResult patternOnce(const gstr& value, gpatternVariant variant, std::optional<gpatternText>& slot) {
-    if (slot) return greceiveResult::twice;
-    if (value.isEmpty()) return greceiveResult::badValue;
-    slot = gpatternText{value, variant};
-    return greceiveResult::accepted;
-}
 
 greceiveResult gmask::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {

@@ -1,10 +1,12 @@
 // The stream encoding primitives.
 #include "net/byteStream.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 
 namespace korval {
 
@@ -46,14 +48,13 @@ void writeDouble(fbyteStream& stream, double value) {
 }
 
 double readDouble(fbyteStream& stream) {
-    char text[doubleWidth];
+    char text[doubleWidth + 1];
     stream.read(text, doubleWidth);
-    std::string_view field(text, doubleWidth);
-    while (!field.empty() && (field.back() == ' ' || field.back() == '\0')) field.remove_suffix(1);
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-    double value = 0;
-    std::from_chars(field.data(), field.data() + field.size(), value);
-    return value;  // text that is no number reads as 0, as the C library would
+    text[doubleWidth] = '\0';
+    // The C library's reading in the C locale: out of range gives +-HUGE_VAL, and
+    // text that is no number reads as 0.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text, nullptr, cLocale);
 }
 
 void writeString(fbyteStream& stream, const gstr& text) {

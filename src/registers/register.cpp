@@ -1,6 +1,12 @@
-// gregister: the declaration keywords every register class shares.
+// gregister: its class and supplement, the declaration keywords every class
+// shares, the end of the declaration with the user settings it reloads, and names.
 #include "registers/register.h"
 
+#include "registers/analogSupplement.h"
+#include "registers/bistateSupplement.h"
+#include "registers/digitalSupplement.h"
+#include "registers/registerSettings.h"
+#include "registers/stringSupplement.h"
 #include "scl/program.h"
 #include "station/declarationValues.h"
 #include "station/station.h"
@@ -8,12 +14,61 @@
 
 namespace korval {
 
-bool gregister::requestClass(const grecordType& type) {
-    if (!class_) class_ = &type;
-    return class_ == &type;
+namespace {
+
+std::unique_ptr<gregisterSupplement> createSupplement(const grecordType& type, gregister& owner) {
+    switch (type.kind()) {
+        case grecordKind::bistateRegister: return std::make_unique<gbistateSupplement>(owner);
+        case grecordKind::digitalRegister: return std::make_unique<gdigitalSupplement>(owner);
+        case grecordKind::analogRegister: return std::make_unique<ganalogSupplement>(owner);
+        case grecordKind::stringRegister: return std::make_unique<gstringSupplement>(owner);
+        default: break;
+    }
+    throw "record type not a register class in gregister::setClass()";
 }
 
-void gregister::define(const grecordType& type) { requestClass(type); }
+}  // namespace
+
+gregister::gregister(gstation& station) : gdeclaredObject(station) {}
+
+gregister::~gregister() = default;
+
+void gregister::define(const grecordType& type) { setClass(type); }
+
+gregisterSupplement* gregister::ensureClass(const grecordType& type, const char* supplementNotNull) {
+    if (!class_) {
+        if (supplement_) throw supplementNotNull;
+        supplement_ = createSupplement(type, *this);
+        class_ = &type;
+    }
+    return class_ == &type ? supplement_.get() : nullptr;
+}
+
+gregisterSupplement* gregister::setClass(const grecordType& type) {
+    return ensureClass(type, "supplement not NULL in gregister::setClass()");
+}
+
+gbistateSupplement* gregister::getBistateSupplement() {
+    return static_cast<gbistateSupplement*>(ensureClass(grecordType::of(grecordKind::bistateRegister),
+                                                        "supplement not NULL in gregister::getBistateSupplement()"));
+}
+
+gdigitalSupplement* gregister::getDigitalSupplement() {
+    return static_cast<gdigitalSupplement*>(ensureClass(grecordType::of(grecordKind::digitalRegister),
+                                                        "supplement not NULL in gregister::getDigitalSupplement()"));
+}
+
+ganalogSupplement* gregister::getAnalogSupplement() {
+    return static_cast<ganalogSupplement*>(ensureClass(grecordType::of(grecordKind::analogRegister),
+                                                       "supplement not NULL in gregister::getAnalogSupplement()"));
+}
+
+gstringSupplement* gregister::getStringSupplement() {
+    return static_cast<gstringSupplement*>(ensureClass(grecordType::of(grecordKind::stringRegister),
+                                                       "supplement not NULL in gregister::getStringSupplement()"));
+}
+
+bool gregister::canAlarm() const { return level() == 1 || (supplement_ && supplement_->canAlarm()); }
 
 greceiveResult gregister::receiveProgram(const gstr& value, gprogram*& slot) {
     if (slot) return greceiveResult::twice;
@@ -23,6 +78,14 @@ greceiveResult gregister::receiveProgram(const gstr& value, gprogram*& slot) {
     if (name.isEmpty()) return greceiveResult::badValue;
     slot = station().programs().crossReference(name, station().undefinedReferences());
     return greceiveResult::accepted;
+}
+
+greceiveResult gregister::receiveClassKeyword(int32_t id, const gstr& value) {
+    if (!supplement_) return greceiveResult::unknown;
+    gkeywordReceiver* block = nullptr;
+    greceiveResult result = supplement_->receiveClassKeyword(id, value, block);
+    if (block) openBlock(*block);
+    return result;
 }
 
 greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
@@ -43,6 +106,10 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
             if (result == greceiveResult::accepted) logMode_ = *word == kwFILE_ONLY ? 1 : 0;
             return result;
         }
+        case kwTITLE: {
+            std::lock_guard lock(nameLock_);
+            return singleFieldOnce(value, title_);
+        }
         case kwLOCAL: return yesNoOnce(value, local_);
         case kwMASK: return yesNoOnce(value, mask_);
         case kwNEW_LOG_STRINGS: return yesNoOnce(value, newLogStrings_);
@@ -61,11 +128,20 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
         case kwACK_CONTROL: return receiveProgram(value, ackControl_);
         case kwMASK_CONTROL: return receiveProgram(value, maskControl_);
         case kwUNMASK_CONTROL: return receiveProgram(value, unmaskControl_);
-        default: return gdeclaredObject::receiveKeyword(id, value);
+        default: break;
     }
+    greceiveResult result = receiveClassKeyword(id, value);
+    return result == greceiveResult::unknown ? gdeclaredObject::receiveKeyword(id, value) : result;
 }
 
 void gregister::finish() {
+    resolveOptions();
+    loadUserSettings();
+    if (supplement_) supplement_->finish();
+    gdeclaredObject::finish();
+}
+
+void gregister::resolveOptions() {
     // Asking before masking defaults to the title permission, and neither the mask
     // question nor the log strings are offered to a user who may not rename.
     if (!askMask_) askMask_ = userMaySetTitle();
@@ -73,7 +149,34 @@ void gregister::finish() {
         askMask_ = false;
         setLogStrings_ = false;
     }
-    gdeclaredObject::finish();
+    if (!level_) level_ = 1;
+    if (!isAlarmRegister()) repeatOn_ = false;
+    latchState_ = latching_ ? 1 : 0;
+}
+
+gregisterSettings gregister::settings() const {
+    return gregisterSettings(station().services().machineSettings, station().fileName(), name());
+}
+
+void gregister::loadUserSettings() {
+    const gregisterSettings stored = settings();
+    bool titleLoaded = false;
+    if (userMaySetTitle()) {
+        if (std::optional<gstr> loaded = stored.readText(settingName)) {
+            std::lock_guard lock(nameLock_);
+            userTitle_ = std::move(*loaded);
+            titleLoaded = true;
+        }
+    }
+    if (userMaySetLogStrings()) {
+        std::lock_guard lock(dataLock_);
+        userOnLog_ = stored.readText(settingOnLogString).value_or(gstr());
+        userOffLog_ = stored.readText(settingOffLogString).value_or(gstr());
+    }
+    if (maskable() && stored.readFlag(settingMasked, askMask())) {
+        const bool quiet = askMask() && !titleLoaded;
+        station().registerObserver().post([this, quiet] { setMasked(true, quiet); });
+    }
 }
 
 const gstr& gregister::logString(logEvent event) const {
@@ -96,6 +199,30 @@ gprogram* gregister::control(controlEvent event) const {
         case controlEvent::unmask: break;
     }
     return unmaskControl_;
+}
+
+gstr gregister::title() const {
+    std::lock_guard lock(nameLock_);
+    return title_;
+}
+
+gstr gregister::userTitle() const {
+    std::lock_guard lock(nameLock_);
+    return userTitle_;
+}
+
+gstr gregister::logTitle() const {
+    std::lock_guard lock(nameLock_);
+    if (!userTitle_.isEmpty()) return userTitle_;
+    if (!title_.isEmpty()) return title_;
+    return name();
+}
+
+gstr gregister::userLogString(logEvent event) const {
+    std::lock_guard lock(dataLock_);
+    if (event == logEvent::on) return userOnLog_;
+    if (event == logEvent::off) return userOffLog_;
+    return {};
 }
 
 }  // namespace korval

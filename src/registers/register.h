@@ -1,31 +1,62 @@
-// gregister: one data point of the station, as its declaration describes it: its
-// class (the record word that declared it), its alarm level and the options every
-// class shares. The first class asked of a register fixes it for good.
+// gregister: one data point of the station. Its declaration gives its class (the
+// record word that declared it), its alarm level and the options every class
+// shares; the class supplement holds the rest. At run time it keeps the state flags
+// from which its availability and alarm predicates follow, raises the events of
+// each change, and carries its state to remote computers as register-state messages.
+//
+// Threads: state flags change on the processing queue only (and, while a station
+// loads, on the loading thread). The name lock guards the title and the user title,
+// the data lock the user log strings; a string register's text has its own lock.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
+#include "log/eventSink.h"
+#include "registers/registerObserver.h"
 #include "station/declaredObject.h"
 
 namespace korval {
 
+class fbyteStream;
 class gprogram;
+class gregisterSupplement;
+class gbistateSupplement;
+class gdigitalSupplement;
+class ganalogSupplement;
+class gstringSupplement;
+class gregisterIndicator;
+class gregisterNameDisplay;
+class gregisterSummaryInterface;
+class gregisterSettings;
 
 class gregister final : public gdeclaredObject {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    explicit gregister(gstation& station);
+    ~gregister() override;
+
+    using gdeclaredObject::station;
 
     void define(const grecordType& type) override;
     const grecordType* recordType() const override { return class_; }
-    // Gives an unclassed register its class; false when it already has another.
-    bool requestClass(const grecordType& type);
-
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     void finish() override;
 
+    // The first class asked of a register fixes it and creates its supplement; a
+    // request for another class answers null and changes nothing.
+    gregisterSupplement* setClass(const grecordType& type);
+    gbistateSupplement* getBistateSupplement();
+    gdigitalSupplement* getDigitalSupplement();
+    ganalogSupplement* getAnalogSupplement();
+    gstringSupplement* getStringSupplement();
+    gregisterSupplement* supplement() const { return supplement_.get(); }
+
     // Resolved at the end of the declaration (the defaults of what was not given).
     int32_t level() const { return level_.value_or(0); }
+    bool isAlarmRegister() const { return level() >= 3; }
     bool latching() const { return latching_; }
     bool isLocal() const { return local_.value_or(false); }
     int32_t logMode() const { return logMode_.value_or(0); }  // 0 normal, 1 file only
@@ -36,6 +67,16 @@ public:
     bool askMask() const { return askMask_.value_or(false); }
     bool userMaySetLogStrings() const { return setLogStrings_.value_or(false); }
     bool hidden() const { return hidden_.value_or(false); }
+    bool repeatOn() const { return repeatOn_; }
+    bool counted() const { return counted_; }
+    bool canAlarm() const;
+
+    // Sources that report every on condition (summaries) set this before the end of
+    // the declaration, which clears it unless the register is an alarm register.
+    void setRepeatOn(bool on) { repeatOn_ = on; }
+    // Anything but -1 attaches a special log handling that replaces the transition
+    // messages.
+    void setLogSuppression(int32_t handling) { logSuppression_ = handling; }
 
     // The station's log text for each event; null when not declared.
     enum class logEvent { on, off, acknowledge, mask, unmask };
@@ -44,19 +85,128 @@ public:
     enum class controlEvent { on, off, acknowledge, mask, unmask };
     gprogram* control(controlEvent event) const;
 
+    // Copies taken under the name lock. The title hides the declared object's, which
+    // registers leave null because theirs changes at run time.
+    gstr title() const;
+    gstr userTitle() const;
+    // How log messages name the register: user title, else title, else identifier.
+    gstr logTitle() const;
+    // The user's log strings (data lock), null when not set.
+    gstr userLogString(logEvent event) const;
+
+    // State flags and the predicates derived from them.
+    int32_t condition() const { return condition_; }
+    int32_t latchState() const { return latchState_; }  // 0 not latching, 1 armed, 2 latched
+    bool acknowledged() const { return acknowledged_; }
+    bool masked() const { return masked_; }
+    bool commError() const { return commError_; }
+    bool internallyMasked() const { return internallyMasked_; }
+    bool noValue() const { return noValue_; }
+    bool available() const { return !masked_ && !commError_ && !internallyMasked_ && !noValue_; }
+    bool abnormalShown() const { return available() && (condition_ == 1 || latchState_ == 2); }
+    bool unacknowledgedAlarm() const { return level() >= 3 && abnormalShown() && !acknowledged_; }
+    gregisterPredicates predicates() const { return {abnormalShown(), unacknowledgedAlarm()}; }
+    // Unavailable for a reason other than a missing value: these take the register
+    // out of its summaries' unmasked members and silence its log messages.
+    bool maskedOrInError() const { return masked_ || commError_ || internallyMasked_; }
+
+    // 1 when the change was processed (indicators, programs and counters followed),
+    // 0 when nothing changed or a latched alarm absorbed it.
+    int32_t setState(int32_t condition, bool force, bool quietNormal);
+    void setMasked(bool on, bool quiet);
+    // Only for a register that follows communication.
+    void setCommError(bool on);
+    void setInternalMask(bool on);
+    void setNoValue(bool on, bool quiet);
+
+    // What shows the register and the summaries it belongs to; none is owned.
+    void addIndicator(gregisterIndicator& indicator) { indicators_.push_back(&indicator); }
+    void setNameDisplay(gregisterNameDisplay* display) { nameDisplay_ = display; }
+    void addSummary(gregisterSummaryInterface& summary) { summaries_.push_back(&summary); }
+
+    // For the class supplements' value stores: indicators shown with the
+    // unacknowledged-alarm flag (blinking with it for an alarm register), summaries
+    // told the condition unless they are being told already, and events.
+    void refreshIndicators();
+    void refreshSummaries();
+    // Alarm on (1) or alarm off (2) for an alarm register, plain (0) otherwise.
+    geventKind transitionKind(int32_t condition) const;
+    void writeLog(geventKind kind, const gstr& text) const;
+
+    // Tells every connected remote computer (through the station's observer); a
+    // local register tells nobody.
+    void notifyState(uint8_t opcode);
+    // One whole register-state message: opcode, identifier, payload. A local
+    // register writes nothing; opcode 10 to a peer older than 520 may be followed
+    // by an opcode 8 message.
+    void transmitState(fbyteStream& stream, uint8_t opcode) const;
+    void transmitValue(fbyteStream& stream) const { transmitState(stream, 6); }
+    void transmitFull(fbyteStream& stream) const { transmitState(stream, 11); }
+    // Payloads, read after the opcode and the identifier: receiveState takes every
+    // opcode but 6 (receiveValue) and 11 (receiveFull). Nothing is logged.
+    void receiveState(fbyteStream& stream, uint8_t opcode);
+    void receiveValue(fbyteStream& stream);
+    void receiveFull(fbyteStream& stream);
+    // The declaration record; the receiver is given the format byte and reads from
+    // the title on (the identifier named the register). A local register writes nothing.
+    void transmitDeclaration(fbyteStream& stream) const;
+    void receiveDeclaration(fbyteStream& stream, uint8_t format);
+
+    gregisterSettings settings() const;
+
 private:
+    gregisterSupplement* ensureClass(const grecordType& type, const char* supplementNotNull);
     greceiveResult receiveProgram(const gstr& value, gprogram*& slot);
+    greceiveResult receiveClassKeyword(int32_t id, const gstr& value);
+    void resolveOptions();
+    void loadUserSettings();
+
+    // Shared by the local operations and the received messages.
+    void tellSummaries(int32_t condition);
+    void setUnavailableByMaskOrError(bool unavailable);
+    void countChange(gregisterPredicates before);
+    void setErrorState(bool commError, bool internallyMasked);
+    void startControl(controlEvent event);
+    gstr transitionMessage(int32_t condition) const;
+    void writeStatus(fbyteStream& stream) const;
+    void readStatus(fbyteStream& stream);
+    void applyReceivedAvailability(bool masked, bool commError, bool noValue);
+    void afterReceive(gregisterPredicates before, int32_t conditionBefore);
+    gregisterSupplement& receivingSupplement();
 
     const grecordType* class_ = nullptr;
+    std::unique_ptr<gregisterSupplement> supplement_;
+
+    mutable std::mutex nameLock_;
+    gstr title_, userTitle_;
+    mutable std::mutex dataLock_;
+    gstr userOnLog_, userOffLog_;
+
     std::optional<int32_t> level_, logMode_;
     bool latching_ = false;
     std::optional<bool> local_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_, hidden_;
+    bool repeatOn_ = false;
+    bool counted_ = true;
+    int32_t logSuppression_ = -1;
     gstr onLog_, offLog_, ackLog_, maskLog_, unmaskLog_;
     gprogram* onControl_ = nullptr;
     gprogram* offControl_ = nullptr;
     gprogram* ackControl_ = nullptr;
     gprogram* maskControl_ = nullptr;
     gprogram* unmaskControl_ = nullptr;
+
+    int32_t condition_ = 0;
+    int32_t latchState_ = 0;
+    bool acknowledged_ = false;
+    bool masked_ = false;
+    bool commError_ = false;
+    bool internallyMasked_ = false;
+    bool noValue_ = true;
+
+    std::vector<gregisterIndicator*> indicators_;
+    gregisterNameDisplay* nameDisplay_ = nullptr;
+    std::vector<gregisterSummaryInterface*> summaries_;
+    bool summariesBusy_ = false;  // re-entrancy flag of the summary updates
 };
 
 }  // namespace korval

@@ -4,7 +4,9 @@
 #include "drivers/driver.h"
 #include "drivers/mask.h"
 #include "drivers/port.h"
+#include "registers/pendingChangeList.h"
 #include "registers/register.h"
+#include "registers/registerObserver.h"
 #include "scl/program.h"
 #include "station/parameter.h"
 #include "station/request.h"
@@ -13,6 +15,8 @@
 namespace korval {
 
 namespace {
+
+gregisterObserver noRegisterObserver;
 
 template <class T>
 auto factoryOf(gstation& station) {
@@ -24,6 +28,9 @@ auto factoryOf(gstation& station) {
 // Bucket counts are part of the behaviour: they fix the order of every walk.
 gstation::gstation(gstationServices services)
     : services_(std::move(services)),
+      registerObserver_(&noRegisterObserver),
+      pendingChanges_(std::make_unique<gpendingChangeList>(
+          [this](std::function<void()> job) { registerObserver().post(std::move(job)); })),
       screens_(20, factoryOf<gscreen>(*this)),
       drivers_(100, factoryOf<gdriver>(*this)),
       masks_(100, factoryOf<gmask>(*this)),
@@ -31,12 +38,19 @@ gstation::gstation(gstationServices services)
       ports_(32, factoryOf<gport>(*this)),
       parameters_(10, factoryOf<gparameter>(*this)),
       programs_(100, factoryOf<gprogram>(*this)),
-      requests_(10, factoryOf<grequest>(*this)) {}
+      requests_(10, factoryOf<grequest>(*this)),
+      images_(services_.machineSettings, services_.operatorInterface) {
+    if (!services_.openImageLibrary) services_.openImageLibrary = [this] { return images_.openFile(true); };
+}
 
-gstation::~gstation() { unload(); }
+gstation::~gstation() {
+    pendingChanges_->stop();
+    unload();
+}
 
 void gstation::unload() {
     // Objects point at each other across tables: nothing is used while clearing.
+    pendingChanges_->clear();
     screens_.clear();
     ports_.clear();
     registers_.clear();
@@ -45,6 +59,7 @@ void gstation::unload() {
     parameters_.clear();
     programs_.clear();
     requests_.clear();
+    images_.closeFile();
     path_.clear();
     loaded_ = false;
     undefinedReferences_ = 0;

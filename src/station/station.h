@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/jhashDatabaseTable.h"
+#include "net/bitmapHashtable.h"
 #include "station/recordType.h"
 
 namespace korval {
@@ -26,14 +28,18 @@ class gport;
 class gparameter;
 class gprogram;
 class grequest;
+class gregisterObserver;
+class gpendingChangeList;
 
 // What the model needs from the rest of the system.
 struct gstationServices {
     goperatorInterface& operatorInterface;
     geventSink& events;
     gsettingsStore& machineSettings;
-    // Opens the station's image library before loading; false fails the load.
-    std::function<bool()> openImageLibrary = [] { return true; };
+    // Opens the station's image library before loading; false fails the load. Left
+    // empty, the station opens the library configured for it in its own image
+    // table, asking the operator about an invalid one.
+    std::function<bool()> openImageLibrary = nullptr;
 };
 
 // The loader's answer: its code (0 success .. 15) and, for a rejected file, where
@@ -69,11 +75,20 @@ public:
     jhashDatabaseTable<gparameter>& parameters() { return parameters_; }
     jhashDatabaseTable<gprogram>& programs() { return programs_; }
     jhashDatabaseTable<grequest>& requests() { return requests_; }
+    gbitmapHashtable& images() { return images_; }
 
     // Names referred to by crossReference and not (yet) declared.
     int32_t& undefinedReferences() { return undefinedReferences_; }
 
     const gstationServices& services() const { return services_; }
+
+    // What register changes reach beyond the model (counters, programs, remote
+    // computers, the processing queue); until one is set, nothing is reached and
+    // posted jobs run at once.
+    gregisterObserver& registerObserver() const { return *registerObserver_; }
+    void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
+    // The bistate changes waiting out their response time, with their timer.
+    gpendingChangeList& pendingChanges() { return *pendingChanges_; }
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
@@ -86,6 +101,9 @@ private:
     std::string path_;
     bool loaded_ = false;
     int32_t undefinedReferences_ = 0;
+    gregisterObserver* registerObserver_;
+    // Before the tables: registers leave it when they are deleted.
+    std::unique_ptr<gpendingChangeList> pendingChanges_;
 
     jhashDatabaseTable<gscreen> screens_;
     jhashDatabaseTable<gdriver> drivers_;
@@ -95,6 +113,7 @@ private:
     jhashDatabaseTable<gparameter> parameters_;
     jhashDatabaseTable<gprogram> programs_;
     jhashDatabaseTable<grequest> requests_;
+    gbitmapHashtable images_;
 };
 
 }  // namespace korval

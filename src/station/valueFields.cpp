@@ -14,6 +14,40 @@ namespace korval {
 
 namespace {
 
+char simpleEscape(char c) {
+    switch (c) {
+        case '0': return '\0';
+        case 'b': return '\b';
+        case 't': return '\t';
+        case 'n': return '\n';
+        case 'v': return '\v';
+        case 'f': return '\f';
+        case 'r': return '\r';
+        default: return c;
+    }
+}
+
+}  // namespace
+
+bool decodeEscape(std::string_view text, uint32_t& at, char& byte) {
+    if (at + 1 >= text.size()) return false;
+    char c = text[at + 1];
+    if (c != 'x') {
+        byte = simpleEscape(c);
+        at += 2;
+        return true;
+    }
+    if (text.size() - at < 4) return false;  // the x must be followed by exactly two hex digits
+    int high = hexDigitValue(text[at + 2]);
+    int low = hexDigitValue(text[at + 3]);
+    if (high < 0 || low < 0) return false;
+    byte = static_cast<char>(high * 16 + low);
+    at += 4;
+    return true;
+}
+
+namespace {
+
 class gfieldScanner {
 public:
     gfieldScanner(const gstr& value, uint32_t position) : text_(value.c_str()), end_(value.length()), at_(position) {}
@@ -40,19 +74,6 @@ private:
     uint32_t at_;
 };
 
-char simpleEscape(char c) {
-    switch (c) {
-        case '0': return '\0';
-        case 'b': return '\b';
-        case 't': return '\t';
-        case 'n': return '\n';
-        case 'v': return '\v';
-        case 'f': return '\f';
-        case 'r': return '\r';
-        default: return c;
-    }
-}
-
 // Appends the bytes up to the next backslash, closing quote or the end at once.
 void gfieldScanner::plainRun(gstr& field, bool raw) {
     uint32_t start = at_;
@@ -62,19 +83,9 @@ void gfieldScanner::plainRun(gstr& field, bool raw) {
 
 // At a backslash: appends the character it stands for; false when malformed.
 bool gfieldScanner::escape(gstr& field) {
-    if (at_ + 1 >= end_) return false;
-    char c = text_[at_ + 1];
-    if (c != 'x') {
-        field.append(simpleEscape(c));
-        at_ += 2;
-        return true;
-    }
-    if (end_ - at_ < 4) return false;  // the x must be followed by exactly two hex digits
-    int high = hexDigitValue(text_[at_ + 2]);
-    int low = hexDigitValue(text_[at_ + 3]);
-    if (high < 0 || low < 0) return false;
-    field.append(static_cast<char>(high * 16 + low));
-    at_ += 4;
+    char byte = 0;
+    if (!decodeEscape(std::string_view(text_, end_), at_, byte)) return false;
+    field.append(byte);
     return true;
 }
 

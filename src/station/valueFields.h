@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "foundation/gstr.h"
 
@@ -19,6 +20,10 @@ enum class gaddressCheck { lenient, strict };
 // A quoted field is taken without its quotes and with its escapes decoded; raw
 // treats the whole rest of the value as quoted text without quote characters.
 gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting = gfieldQuoting::normal);
+
+// The escape starting at the backslash text[at]: its byte, with at moved past it.
+// False, at unchanged, for a backslash at the end or "\x" without two hex digits.
+bool decodeEscape(std::string_view text, uint32_t& at, char& byte);
 
 // Number forms: the field (quoted or not) must hold exactly the number, with
 // whitespace around it allowed. No sign other than a leading "-" for integers, no

@@ -1,6 +1,7 @@
 // The stream encoding primitives: their bytes on the wire and their faults.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,16 @@ TEST(byteStream, doublesAreTwentyThreeCharactersOfText) {
         EXPECT_EQ(wire(stream), c.text);
         EXPECT_DOUBLE_EQ(readDouble(stream), c.value);
     }
+}
+
+TEST(byteStream, doublesBeyondTheRangeReadAsInfinityAndGarbageAsZero) {
+    fmemoryStream stream;
+    writeDouble(stream, 1.7976931348623157e308);  // written rounded up, past the largest double
+    stream.write("-9.999999999999999e+999", 23);
+    stream.write("not a number at all!!!!", 23);
+    EXPECT_EQ(readDouble(stream), HUGE_VAL);
+    EXPECT_EQ(readDouble(stream), -HUGE_VAL);
+    EXPECT_EQ(readDouble(stream), 0.0);
 }
 
 TEST(byteStream, stringsCarryACheckedLengthAndNullIsNotEmpty) {

@@ -1,0 +1,43 @@
+// gregister: the wording of its transitions in the event log. The user's strings
+// come first, then the declaration's, then the wording of the register's level.
+#include "foundation/messageText.h"
+#include "registers/register.h"
+#include "station/station.h"
+
+namespace korval {
+
+namespace {
+
+std::string_view levelWording(int32_t level, bool plainAlarmWording, int32_t condition) {
+    if (level >= 3) {
+        if (condition == 1) return plainAlarmWording ? "^1" : "Alarme ^1";
+        return plainAlarmWording ? "^1 normale" : "Alarme ^1 normale";
+    }
+    if (level == 2) return condition == 1 ? "^1 mis" : "^1 remis";
+    return {};
+}
+
+}  // namespace
+
+gstr gregister::transitionMessage(int32_t condition) const {
+    if (logSuppression_ != -1 || !available()) return {};
+    const logEvent event = condition == 1 ? logEvent::on : logEvent::off;
+    gstr wording = userLogString(event);
+    if (wording.isNull()) wording = logString(event);
+    if (wording.isNull()) {
+        std::string_view byLevel = levelWording(level(), plainAlarmWording(), condition);
+        if (byLevel.empty()) return {};
+        wording = gstr(byLevel);
+    }
+    const gstr logName = logTitle();
+    return fillMessage(wording.view(), {logName.view()});
+}
+
+geventKind gregister::transitionKind(int32_t condition) const {
+    if (!isAlarmRegister()) return geventKind::plain;
+    return condition == 1 ? geventKind::alarmOn : geventKind::alarmOff;
+}
+
+void gregister::writeLog(geventKind kind, const gstr& text) const { station().services().events.logEvent(kind, text.view()); }
+
+}  // namespace korval

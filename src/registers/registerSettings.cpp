@@ -1,0 +1,41 @@
+// gregisterSettings: the register's key and its typed values.
+#include "registers/registerSettings.h"
+
+#include "platform/settingsStore.h"
+
+namespace korval {
+
+gregisterSettings::gregisterSettings(gsettingsStore& store, const std::string& stationFileName,
+                                     const gstr& identifier)
+    : store_(store), key_(keyOf(stationFileName, identifier)) {}
+
+std::string gregisterSettings::keyOf(const std::string& stationFileName, const gstr& identifier) {
+    return "Register Data\\" + stationFileName + "\\" + std::string(identifier.view());
+}
+
+std::optional<gstr> gregisterSettings::readText(std::string_view name) const {
+    std::optional<std::string> text = store_.readText(key_, name);
+    if (!text) return std::nullopt;
+    return gstr(*text);
+}
+
+std::optional<int32_t> gregisterSettings::readNumber(std::string_view name) const {
+    return store_.readNumber(key_, name);
+}
+
+bool gregisterSettings::readFlag(std::string_view name, bool fallback) const {
+    std::optional<int32_t> stored = store_.readNumber(key_, name);
+    return stored ? *stored != 0 : fallback;
+}
+
+void gregisterSettings::writeNumber(std::string_view name, int32_t value) { store_.writeNumber(key_, name, value); }
+
+void gregisterSettings::writeFlag(std::string_view name, bool value, bool fallback) {
+    if (value == fallback) {
+        store_.deleteValue(key_, name);
+    } else {
+        store_.writeNumber(key_, name, value ? 1 : 0);
+    }
+}
+
+}  // namespace korval

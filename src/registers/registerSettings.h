@@ -1,0 +1,47 @@
+// gregisterSettings: what users changed on one register, kept in the machine
+// settings under "Register Data\<station file name>\<identifier>" so that it
+// survives a restart. A value that is absent, or of another type, means the
+// declared setting applies; flags equal to their default are removed, not stored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/gstr.h"
+
+namespace korval {
+
+class gsettingsStore;
+
+// Value names: ORDER as the persisted settings table lists them.
+inline constexpr std::string_view settingName = "Name";
+inline constexpr std::string_view settingOnLogString = "OnLogString";
+inline constexpr std::string_view settingOffLogString = "OffLogString";
+inline constexpr std::string_view settingMasked = "Masked";
+inline constexpr std::string_view settingResponseTime = "ResponseTime";
+inline constexpr std::string_view settingInverted = "Inverted";
+
+class gregisterSettings {
+public:
+    gregisterSettings(gsettingsStore& store, const std::string& stationFileName, const gstr& identifier);
+
+    static std::string keyOf(const std::string& stationFileName, const gstr& identifier);
+
+    std::optional<gstr> readText(std::string_view name) const;
+    std::optional<int32_t> readNumber(std::string_view name) const;
+    // The stored 0 or 1, or fallback when absent.
+    bool readFlag(std::string_view name, bool fallback) const;
+
+    // Failures to write are not reported: the change holds for this run.
+    void writeNumber(std::string_view name, int32_t value);
+    // Removes the value when it equals fallback.
+    void writeFlag(std::string_view name, bool value, bool fallback);
+
+private:
+    gsettingsStore& store_;
+    std::string key_;
+};
+
+}  // namespace korval

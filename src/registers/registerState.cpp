@@ -1,0 +1,155 @@
+// gregister: the operations that change its state (condition, mask, communication
+// error, internal mask, value presence) and the effects each change has on the
+// summaries, indicators, alarm counters, programs and remote computers.
+#include "foundation/messageText.h"
+#include "registers/register.h"
+#include "registers/registerDisplays.h"
+#include "registers/registerMessages.h"
+#include "registers/registerSettings.h"
+#include "registers/registerSummaryInterface.h"
+#include "registers/registerSupplement.h"
+#include "station/station.h"
+
+namespace korval {
+
+int32_t gregister::setState(int32_t condition, bool force, bool quietNormal) {
+    if (!force && (!repeatOn_ || condition == 0) && condition_ == condition) return 0;
+    const gregisterPredicates before = predicates();
+    // A latched alarm absorbs the change: its summaries, indicators and counters
+    // already show it, and only acknowledgement releases it.
+    const bool told = !(latchState_ == 2 && !force && (!quietNormal || condition == 1) && (!repeatOn_ || !acknowledged_));
+    condition_ = condition;
+    if (condition == 1) {
+        if (latchState_ == 1) latchState_ = 2;
+        acknowledged_ = false;
+    } else if (latchState_ != 2 || force) {
+        acknowledged_ = false;
+    }
+    if (told) tellSummaries(condition);
+    if (!maskedOrInError()) {
+        gstr message = transitionMessage(condition);
+        if (!message.isEmpty()) writeLog(transitionKind(condition), message);
+    }
+    if (!told) return 0;
+    refreshIndicators();
+    if (condition == 0) {
+        startControl(controlEvent::off);
+    } else {
+        if (isAlarmRegister()) station().registerObserver().newAlarm(*this);
+        startControl(controlEvent::on);
+    }
+    countChange(before);
+    return 1;
+}
+
+void gregister::setMasked(bool on, bool quiet) {
+    if (!maskable() || masked_ == on) return;
+    const gregisterPredicates before = predicates();
+    const bool wasMaskedOrInError = maskedOrInError();
+    masked_ = on;
+    if (!quiet) {
+        const gstr& declared = logString(on ? logEvent::mask : logEvent::unmask);
+        const gstr logName = logTitle();
+        writeLog(isAlarmRegister() ? geventKind::masking : geventKind::plain,
+                 fillMessage(declared.isNull() ? (on ? "^1 masqué" : "^1 démasqué") : declared.view(), {logName.view()}));
+        settings().writeFlag(settingMasked, on, askMask());
+    }
+    notifyState(opMask);
+    if (wasMaskedOrInError != maskedOrInError()) setUnavailableByMaskOrError(on);
+    countChange(before);
+    if (!quiet) startControl(on ? controlEvent::mask : controlEvent::unmask);
+}
+
+void gregister::setCommError(bool on) {
+    if (followsCommunication()) setErrorState(on, internallyMasked_);
+}
+
+void gregister::setInternalMask(bool on) { setErrorState(commError_, on); }
+
+void gregister::setErrorState(bool commError, bool internallyMasked) {
+    if (commError == commError_ && internallyMasked == internallyMasked_) return;
+    const gregisterPredicates before = predicates();
+    const bool wasInError = commError_ || internallyMasked_;
+    const bool commErrorWasSet = commError_;
+    commError_ = commError;
+    internallyMasked_ = internallyMasked;
+    const bool inError = commError || internallyMasked;
+    if (wasInError == inError) return;
+    // What the register showed before the error is stale: wait for a new value.
+    if (!inError && (commErrorWasSet || (supplement_ && supplement_->sourceQuery()))) noValue_ = true;
+    notifyState(opAvailability);
+    if (masked_) return;
+    setUnavailableByMaskOrError(inError);
+    countChange(before);
+}
+
+void gregister::setNoValue(bool on, bool quiet) {
+    if (noValue_ == on) return;
+    const gregisterPredicates before = predicates();
+    noValue_ = on;
+    if (!quiet) notifyState(opNoValue);
+    for (gregisterIndicator* indicator : indicators_) indicator->showState(false);
+    tellSummaries(0);
+    countChange(before);
+}
+
+// Entering: the acknowledgement is lost and an armed latch with an abnormal
+// condition latches, so that the alarm is shown again when the register returns.
+void gregister::setUnavailableByMaskOrError(bool unavailable) {
+    if (unavailable) {
+        acknowledged_ = false;
+        if (latchState_ == 1 && condition_ == 1) latchState_ = 2;
+    }
+    if (supplement_) supplement_->sourceNotice(!unavailable);
+    for (auto it = summaries_.rbegin(); it != summaries_.rend(); ++it) {
+        if (unavailable) {
+            (*it)->removeUnmaskedRegister();
+        } else {
+            (*it)->addUnmaskedRegister();
+        }
+    }
+    if (!unavailable) {
+        refreshIndicators();
+        return;
+    }
+    for (gregisterIndicator* indicator : indicators_) {
+        indicator->showState(false);
+        indicator->setBlinking(false);
+    }
+}
+
+void gregister::tellSummaries(int32_t condition) {
+    if (summariesBusy_) return;
+    struct busyScope {
+        bool& flag;
+        explicit busyScope(bool& f) : flag(f) { flag = true; }
+        ~busyScope() { flag = false; }
+    } busy(summariesBusy_);
+    for (auto it = summaries_.rbegin(); it != summaries_.rend(); ++it) (*it)->summaryUpdate(*this, condition);
+}
+
+void gregister::refreshSummaries() { tellSummaries(condition_); }
+
+void gregister::refreshIndicators() {
+    const bool flag = unacknowledgedAlarm();
+    for (gregisterIndicator* indicator : indicators_) {
+        indicator->showState(flag);
+        if (isAlarmRegister()) indicator->setBlinking(flag);
+    }
+}
+
+void gregister::countChange(gregisterPredicates before) {
+    if (!isAlarmRegister() || !counted_) return;
+    const gregisterPredicates after = predicates();
+    if (after != before) station().registerObserver().alarmCountsChanged(*this, before, after);
+}
+
+void gregister::startControl(controlEvent event) {
+    if (gprogram* program = control(event)) station().registerObserver().startProgram(*program, *this);
+}
+
+void gregister::notifyState(uint8_t opcode) {
+    if (!isLocal()) station().registerObserver().stateChanged(*this, opcode);
+}
+
+}  // namespace korval
