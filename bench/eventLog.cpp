@@ -4,6 +4,7 @@
 // recording thread's processor time (the writer thread works beside it).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,9 @@ void BM_plogWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_plogWrite)->Repetitions(3)->DisplayAggregatesOnly();
 
-// The least a log can do: the finished line through stdio, the file rewound when
-// it reaches the log's limit so that both write as much to the disk.
+// The least a log can do: the finished line appended through stdio. An ever-growing
+// file would fill the disk: it is emptied when it reaches the log's limit, so it
+// too keeps taking new pages, as a file that only grows does.
 void BM_fwrite(benchmark::State& state) {
     std::string line = "R 03/15/2025 14:02:03 - " + eventText + "\n";
     std::FILE* file = std::fopen((folder / "fwrite.log").c_str(), "w");
@@ -52,6 +54,8 @@ void BM_fwrite(benchmark::State& state) {
         std::fwrite(line.data(), 1, line.size(), file);
         written += line.size();
         if (written > logLimit) {
+            std::fflush(file);
+            if (ftruncate(fileno(file), 0) != 0) state.SkipWithError("ftruncate");
             std::rewind(file);
             written = 0;
         }
