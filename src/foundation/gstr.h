@@ -11,7 +11,7 @@ namespace korval {
 
 class gstr {
 public:
-    gstr() = default;  // null
+    gstr() noexcept {}  // null; the inline bytes are written before they are read
     gstr(const char* text);  // null when text is null
     gstr(const char* bytes, uint32_t length);
     explicit gstr(std::string_view bytes);

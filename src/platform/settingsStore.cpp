@@ -187,6 +187,8 @@ private:
     settingsDatabase database;
 };
 
+std::string gsettingsStore::foldName(std::string_view text) { return fold(text); }
+
 gsettingsStore::gsettingsStore(const std::filesystem::path& file) : guarded_(std::make_unique<Guarded>(file)) {}
 
 gsettingsStore::~gsettingsStore() = default;

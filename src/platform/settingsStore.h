@@ -38,6 +38,9 @@ public:
     gsettingsStore(const gsettingsStore&) = delete;
     gsettingsStore& operator=(const gsettingsStore&) = delete;
 
+    // The form in which names and key paths are compared.
+    static std::string foldName(std::string_view text);
+
     static gsettingsStore openMachine();  // "machine.settings" in the machine folder
     static gsettingsStore openUser();     // "user.settings" in the user folder
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/glightMutex.h"
 #include "registers/registerSupplement.h"
 
 namespace korval {
@@ -89,7 +90,7 @@ private:
     bool below_ = false, above_ = false;
     std::optional<double> declaredLow_, declaredHigh_;
     std::optional<bool> setLimits_, setUnits_, setDecimals_;
-    mutable std::mutex unitsLock_;
+    mutable glightMutex unitsLock_;
     gstr units_;  // under unitsLock_
     std::atomic<int32_t> decimals_{2};
     bool calibrateGiven_ = false, calibrationGiven_ = false;

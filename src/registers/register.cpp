@@ -118,11 +118,11 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
         case kwASK_MASK: return yesNoOnce(value, askMask_);
         case kwAUTO_MASK: return yesNoOnce(value, autoMask_);
         case kwHIDDEN: return yesNoOnce(value, hidden_);
-        case kwON_LOG_STR: return singleFieldOnce(value, onLog_);
-        case kwOFF_LOG_STR: return singleFieldOnce(value, offLog_);
-        case kwACK_LOG_STR: return singleFieldOnce(value, ackLog_);
-        case kwMASK_LOG_STR: return singleFieldOnce(value, maskLog_);
-        case kwUNMASK_LOG_STR: return singleFieldOnce(value, unmaskLog_);
+        case kwON_LOG_STR: return receiveLogText(value, logEvent::on);
+        case kwOFF_LOG_STR: return receiveLogText(value, logEvent::off);
+        case kwACK_LOG_STR: return receiveLogText(value, logEvent::acknowledge);
+        case kwMASK_LOG_STR: return receiveLogText(value, logEvent::mask);
+        case kwUNMASK_LOG_STR: return receiveLogText(value, logEvent::unmask);
         case kwON_CONTROL: return receiveProgram(value, onControl_);
         case kwOFF_CONTROL: return receiveProgram(value, offControl_);
         case kwACK_CONTROL: return receiveProgram(value, ackControl_);
@@ -155,7 +155,9 @@ void gregister::resolveOptions() {
 }
 
 gregisterSettings gregister::settings() const {
-    return gregisterSettings(station().services().machineSettings, station().fileName(), name());
+    return gregisterSettings(station().services().machineSettings, station().fileName(), name(),
+                             station().mayHaveRegisterSettings(name()) ? gstoredSettings::mayExist
+                                                                       : gstoredSettings::absent);
 }
 
 void gregister::loadUserSettings() {
@@ -164,14 +166,18 @@ void gregister::loadUserSettings() {
     if (userMaySetTitle()) {
         if (std::optional<gstr> loaded = stored.readText(settingName)) {
             std::lock_guard lock(nameLock_);
-            userTitle_ = std::move(*loaded);
+            user().title = std::move(*loaded);
             titleLoaded = true;
         }
     }
     if (userMaySetLogStrings()) {
-        std::lock_guard lock(dataLock_);
-        userOnLog_ = stored.readText(settingOnLogString).value_or(gstr());
-        userOffLog_ = stored.readText(settingOffLogString).value_or(gstr());
+        std::optional<gstr> onLog = stored.readText(settingOnLogString);
+        std::optional<gstr> offLog = stored.readText(settingOffLogString);
+        if (onLog || offLog) {
+            std::lock_guard lock(dataLock_);
+            user().onLog = onLog.value_or(gstr());
+            user().offLog = offLog.value_or(gstr());
+        }
     }
     if (maskable() && stored.readFlag(settingMasked, askMask())) {
         const bool quiet = askMask() && !titleLoaded;
@@ -179,15 +185,19 @@ void gregister::loadUserSettings() {
     }
 }
 
+greceiveResult gregister::receiveLogText(const gstr& value, logEvent event) {
+    if (!logTexts_) logTexts_ = std::make_unique<std::array<gstr, 5>>();
+    return singleFieldOnce(value, (*logTexts_)[static_cast<size_t>(event)]);
+}
+
 const gstr& gregister::logString(logEvent event) const {
-    switch (event) {
-        case logEvent::on: return onLog_;
-        case logEvent::off: return offLog_;
-        case logEvent::acknowledge: return ackLog_;
-        case logEvent::mask: return maskLog_;
-        case logEvent::unmask: break;
-    }
-    return unmaskLog_;
+    static const gstr none;
+    return logTexts_ ? (*logTexts_)[static_cast<size_t>(event)] : none;
+}
+
+gregister::userTexts& gregister::user() {
+    if (!user_) user_ = std::make_unique<userTexts>();
+    return *user_;
 }
 
 gprogram* gregister::control(controlEvent event) const {
@@ -208,20 +218,21 @@ gstr gregister::title() const {
 
 gstr gregister::userTitle() const {
     std::lock_guard lock(nameLock_);
-    return userTitle_;
+    return user_ ? user_->title : gstr();
 }
 
 gstr gregister::logTitle() const {
     std::lock_guard lock(nameLock_);
-    if (!userTitle_.isEmpty()) return userTitle_;
+    if (user_ && !user_->title.isEmpty()) return user_->title;
     if (!title_.isEmpty()) return title_;
     return name();
 }
 
 gstr gregister::userLogString(logEvent event) const {
     std::lock_guard lock(dataLock_);
-    if (event == logEvent::on) return userOnLog_;
-    if (event == logEvent::off) return userOffLog_;
+    if (!user_) return {};
+    if (event == logEvent::on) return user_->onLog;
+    if (event == logEvent::off) return user_->offLog;
     return {};
 }
 

@@ -9,12 +9,14 @@
 // the data lock the user log strings; a string register's text has its own lock.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "foundation/glightMutex.h"
 #include "log/eventSink.h"
 #include "registers/registerObserver.h"
 #include "station/declaredObject.h"
@@ -157,6 +159,7 @@ public:
 private:
     gregisterSupplement* ensureClass(const grecordType& type, const char* supplementNotNull);
     greceiveResult receiveProgram(const gstr& value, gprogram*& slot);
+    greceiveResult receiveLogText(const gstr& value, logEvent event);
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value);
     void resolveOptions();
     void loadUserSettings();
@@ -177,10 +180,17 @@ private:
     const grecordType* class_ = nullptr;
     std::unique_ptr<gregisterSupplement> supplement_;
 
-    mutable std::mutex nameLock_;
-    gstr title_, userTitle_;
-    mutable std::mutex dataLock_;
-    gstr userOnLog_, userOffLog_;
+    // What users set on the register; most registers have none, so it is made on
+    // the first use (its fields are guarded as the comments say).
+    struct userTexts {
+        gstr title;         // under nameLock_
+        gstr onLog, offLog; // under dataLock_
+    };
+    userTexts& user();  // made when missing; only at load, before other threads see it
+
+    mutable glightMutex nameLock_;  // guards title_ and user title
+    mutable glightMutex dataLock_;
+    std::unique_ptr<userTexts> user_;
 
     std::optional<int32_t> level_, logMode_;
     bool latching_ = false;
@@ -188,7 +198,8 @@ private:
     bool repeatOn_ = false;
     bool counted_ = true;
     int32_t logSuppression_ = -1;
-    gstr onLog_, offLog_, ackLog_, maskLog_, unmaskLog_;
+    // The declared log texts by logEvent, made when the first one is declared.
+    std::unique_ptr<std::array<gstr, 5>> logTexts_;
     gprogram* onControl_ = nullptr;
     gprogram* offControl_ = nullptr;
     gprogram* ackControl_ = nullptr;

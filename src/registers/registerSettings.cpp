@@ -6,25 +6,31 @@
 namespace korval {
 
 gregisterSettings::gregisterSettings(gsettingsStore& store, const std::string& stationFileName,
-                                     const gstr& identifier)
-    : store_(store), key_(keyOf(stationFileName, identifier)) {}
+                                     const gstr& identifier, gstoredSettings stored)
+    : store_(store), key_(keyOf(stationFileName, identifier)), stored_(stored) {}
+
+std::string gregisterSettings::stationKey(const std::string& stationFileName) {
+    return "Register Data\\" + stationFileName;
+}
 
 std::string gregisterSettings::keyOf(const std::string& stationFileName, const gstr& identifier) {
-    return "Register Data\\" + stationFileName + "\\" + std::string(identifier.view());
+    return stationKey(stationFileName) + "\\" + std::string(identifier.view());
 }
 
 std::optional<gstr> gregisterSettings::readText(std::string_view name) const {
+    if (stored_ == gstoredSettings::absent) return std::nullopt;
     std::optional<std::string> text = store_.readText(key_, name);
     if (!text) return std::nullopt;
     return gstr(*text);
 }
 
 std::optional<int32_t> gregisterSettings::readNumber(std::string_view name) const {
+    if (stored_ == gstoredSettings::absent) return std::nullopt;
     return store_.readNumber(key_, name);
 }
 
 bool gregisterSettings::readFlag(std::string_view name, bool fallback) const {
-    std::optional<int32_t> stored = store_.readNumber(key_, name);
+    std::optional<int32_t> stored = readNumber(name);
     return stored ? *stored != 0 : fallback;
 }
 

@@ -23,10 +23,17 @@ inline constexpr std::string_view settingMasked = "Masked";
 inline constexpr std::string_view settingResponseTime = "ResponseTime";
 inline constexpr std::string_view settingInverted = "Inverted";
 
+// Whether the store may hold settings of the register at all: a station that
+// loads knows which registers have some, and asks the store for no others.
+enum class gstoredSettings { mayExist, absent };
+
 class gregisterSettings {
 public:
-    gregisterSettings(gsettingsStore& store, const std::string& stationFileName, const gstr& identifier);
+    gregisterSettings(gsettingsStore& store, const std::string& stationFileName, const gstr& identifier,
+                      gstoredSettings stored = gstoredSettings::mayExist);
 
+    // The key of every register of a station; each register's key is below it.
+    static std::string stationKey(const std::string& stationFileName);
     static std::string keyOf(const std::string& stationFileName, const gstr& identifier);
 
     std::optional<gstr> readText(std::string_view name) const;
@@ -42,6 +49,7 @@ public:
 private:
     gsettingsStore& store_;
     std::string key_;
+    gstoredSettings stored_;
 };
 
 }  // namespace korval

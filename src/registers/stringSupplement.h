@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/glightMutex.h"
 #include "drivers/bytePattern.h"
 #include "registers/registerSupplement.h"
 
@@ -41,7 +42,7 @@ private:
     greceiveResult receiveAlarmString(const gstr& value, gpatternVariant variant);
 
     std::vector<galarmString> alarmStrings_;
-    mutable std::mutex valueLock_;
+    mutable glightMutex valueLock_;
     gstr value_;  // under valueLock_
 };
 

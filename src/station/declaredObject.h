@@ -33,10 +33,11 @@ public:
 protected:
     gstation& station() const { return station_; }
 
+    gstr title_;  // classes that guard their title take this same storage under their lock
+
 private:
     gstation& station_;
     int32_t defined_ = 0;
-    gstr title_;
 };
 
 }  // namespace korval

@@ -2,6 +2,7 @@
 #include "station/station.h"
 
 #include "drivers/driver.h"
+#include "platform/settingsStore.h"
 #include "drivers/mask.h"
 #include "drivers/port.h"
 #include "registers/pendingChangeList.h"
@@ -63,6 +64,11 @@ void gstation::unload() {
     path_.clear();
     loaded_ = false;
     undefinedReferences_ = 0;
+}
+
+bool gstation::mayHaveRegisterSettings(const gstr& identifier) const {
+    return !registersWithSettings_ ||
+           registersWithSettings_->count(gsettingsStore::foldName(identifier.view())) != 0;
 }
 
 std::string gstation::fileName() const {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
@@ -77,6 +79,11 @@ public:
     jhashDatabaseTable<grequest>& requests() { return requests_; }
     gbitmapHashtable& images() { return images_; }
 
+    // False only while loading, for a register the machine settings hold nothing of:
+    // reading the stored settings of thousands of registers one query at a time
+    // would cost more than the rest of the load.
+    bool mayHaveRegisterSettings(const gstr& identifier) const;
+
     // Names referred to by crossReference and not (yet) declared.
     int32_t& undefinedReferences() { return undefinedReferences_; }
 
@@ -101,6 +108,7 @@ private:
     std::string path_;
     bool loaded_ = false;
     int32_t undefinedReferences_ = 0;
+    std::optional<std::unordered_set<std::string>> registersWithSettings_;  // folded; only while loading
     gregisterObserver* registerObserver_;
     // Before the tables: registers leave it when they are deleted.
     std::unique_ptr<gpendingChangeList> pendingChanges_;

@@ -7,6 +7,8 @@
 #include "foundation/messageText.h"
 #include "log/eventSink.h"
 #include "platform/operatorInterface.h"
+#include "platform/settingsStore.h"
+#include "registers/registerSettings.h"
 #include "station/declaredObject.h"
 #include "station/fileReader.h"
 #include "station/stationKeywordNames.h"
@@ -91,6 +93,10 @@ gloadOutcome gstation::loadStation(const std::string& path) {
         return outcome;
     }
     path_ = path;
+    registersWithSettings_.emplace();
+    for (const std::string& identifier : services_.machineSettings.subKeys(gregisterSettings::stationKey(fileName()))) {
+        registersWithSettings_->insert(gsettingsStore::foldName(identifier));
+    }
     services_.operatorInterface.progressStart(reader.length());
     undefinedReferences_ = 0;
     if (!services_.openImageLibrary()) {
@@ -100,6 +106,7 @@ gloadOutcome gstation::loadStation(const std::string& path) {
         if (outcome.code == loadSuccess) outcome.code = checkAtEnd(outcome);
     }
     reader.close();
+    registersWithSettings_.reset();
     if (outcome.code != loadSuccess) {
         unload();
         return outcome;
