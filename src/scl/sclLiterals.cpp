@@ -40,7 +40,7 @@ sclNumberLiteral::sclNumberLiteral(int base) : format_(base, '.', followers) {}
 
 sclKeyword* sclNumberLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     const char*& cursor = task.cursor();
-    sclTask::cachedWord& cached = task.cacheAt(cursor);
+    sclTask::cachedExtra& cached = task.extraAt(cursor);
     if (!cached.literalEnd) {
         const char* end = nullptr;
         double number = 0;
@@ -49,19 +49,26 @@ sclKeyword* sclNumberLiteral::parseValue(sclTask& task, sclValue& value, bool) {
         cursor = end;
         task.skipBlanks();
         cached.number = number;
+        cached.literalType = sclValue::classify(number);
         cached.literalEnd = task.readPosition();
     } else {
         cursor = task.text() + cached.literalEnd;
     }
-    value.setNumber(cached.number);
+    value.setClassifiedNumber(cached.number, cached.literalType);
     return task.parseKeyword(false);
 }
 
 sclKeyword* sclNumberLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
 
+// A literal already read is passed over by its remembered end.
 sclStop sclNumberLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
     state = sclState::inside;
     const char*& cursor = task.cursor();
+    const sclTask::cachedExtra& cached = task.extraAt(cursor);
+    if (cached.literalEnd) {
+        cursor = task.text() + cached.literalEnd;
+        return sclStop::goOn;
+    }
     const char* end = nullptr;
     if (format_.scan(cursor, end, gnumFormat::LeadingSign::refused) == gnumFormat::badFollower) task.fail(27);
     cursor = end > cursor ? end : cursor + 1;
@@ -72,7 +79,7 @@ sclStop sclNumberLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
 sclKeyword* sclStringLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     const char*& cursor = task.cursor();
     const char* start = cursor;
-    sclTask::cachedWord& cached = task.cacheAt(start);
+    sclTask::cachedExtra& cached = task.extraAt(start);
     if (!cached.literalEnd) {
         const char* close = start;
         while (*close && *close != '\n' && *close != '"') ++close;
