@@ -37,6 +37,11 @@ sclTask::cachedExtra& sclTask::newExtra(uint32_t& extra) {
     return extras_.back();
 }
 
+void sclTask::rememberLiteral(std::unique_ptr<sclKeyword> word) {
+    literals_.push_back(std::move(word));
+    remember(wordStart_, literals_.back().get(), false);
+}
+
 // A name not entered as a variable is remembered as the unknown word.
 void sclTask::remember(const char* start, sclKeyword* word, bool isName) {
     cachedWord& cached = cache_[static_cast<size_t>(start - text_)];

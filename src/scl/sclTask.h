@@ -153,6 +153,9 @@ public:
     // it and the blanks after it. A name that is not a keyword is the task's
     // variable (created when absent) with enterVariables, else sclWords().unknown.
     inline sclKeyword* parseKeyword(bool enterVariables);
+    // A literal read without fault at the last word's position reads from now on as
+    // word, which carries its value, and ends at the present read position.
+    void rememberLiteral(std::unique_ptr<sclKeyword> word);
     // Reads the last word again with variables entered (a name first read as unknown).
     sclKeyword* rereadWithVariables();
     // Blanks, TABs and line continuations ("\" then the line end).
@@ -236,23 +239,16 @@ private:
         uint32_t extra = 0;          // index + 1 in extras_ of what more is known here
     };
     static constexpr uint32_t nameBit = 0x80000000u;
-    // What a literal whose characters start at a position read, and the line that a
-    // jump whose target expression starts there went to last.
+    // The line that a jump whose target expression starts at a position went to
+    // last, and where skipping statements from there stopped.
     struct cachedExtra {
-        uint32_t literalEnd = 0;  // read position after the literal; 0: not read yet
-        uint32_t literalLength = 0;
-        uint32_t literalType = 0;
-        double number = 0;
         uint32_t lineNumber = 0;
         uint32_t lineTarget = UINT32_MAX;  // UINT32_MAX: no jump remembered
-        // Where skipping statements in skipMode from here stopped, and how.
-        int32_t skipMode = -1;  // -1: no skip remembered
+        int32_t skipMode = -1;             // -1: no skip remembered
         sclStop skipStop = sclStop::goOn;
         uint32_t skipStopWord = 0;  // start of the word at which it stopped
         uint32_t skipEnd = 0;
     };
-    friend class sclNumberLiteral;
-    friend class sclStringLiteral;
 
     cachedExtra& extraAt(const char* position) {
         uint32_t& extra = cache_[static_cast<size_t>(position - text_)].extra;
@@ -288,6 +284,7 @@ private:
 
     std::vector<cachedWord> cache_;  // one per text position and the final NUL
     std::vector<cachedExtra> extras_;
+    std::vector<std::unique_ptr<sclKeyword>> literals_;
 
     sclControlStacks control_;
     gstr pendingText_;

@@ -18,8 +18,13 @@ double sclValue::reduceFraction(double x) {
 }
 
 // Numbers that are not whole, or lie outside the classified range, before reduction.
+// Beyond 2^32 and below -2^31 - 1 (and for infinities and NaN) the reduction cannot
+// bring a number into the range; a number farther from a whole number than the
+// reduction's last bit cannot become whole.
 uint32_t sclValue::classifyReduced(double x) {
-    if (std::isinf(x) || std::isnan(x)) return NUMBER;
+    if (!(x > -2147483649.0 && x < 4294967296.0)) return NUMBER;
+    const double fraction = std::fabs(x - std::floor(x + 0.5));
+    if (fraction > std::fabs(x) * 0x1p-32) return NUMBER;
     const double r = reduce(x);
     if (r < -2147483648.0 || r > 4294967295.0 || r != std::floor(r)) return NUMBER;
     return classifyWhole(static_cast<int64_t>(r));
