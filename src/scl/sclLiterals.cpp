@@ -73,12 +73,14 @@ sclKeyword* sclNumberLiteral::parseValue(sclTask& task, sclValue& value, bool) {
 
 sclKeyword* sclNumberLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
 
+// The word itself moved past a prefix ("$", "&", "%"), and a decimal literal
+// starts with a digit or "." that the conversion always takes: skipping moves on.
 sclStop sclNumberLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
     state = sclState::inside;
     const char*& cursor = task.cursor();
     const char* end = nullptr;
     if (format_.scan(cursor, end, gnumFormat::LeadingSign::refused) == gnumFormat::badFollower) task.fail(27);
-    cursor = end > cursor ? end : cursor + 1;
+    cursor = end;
     task.skipBlanks();
     return sclStop::goOn;
 }

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(conditions, flowOutput, ::testing::Values(
     sclPrintCase{"X = 5\nIF X = 1 THEN\n  PRINT 1\nELSEIF X = 2 THEN\n  PRINT 2\nELSE\n  PRINT 3\nENDIF", "3"},
     sclPrintCase{"IF FALSE% THEN\n  IF TRUE% THEN PRINT 1 : PRINT 2\n  WHILE TRUE% DO\n  ENDDO\nENDIF\nPRINT 3", "3"},
     sclPrintCase{"IF FALSE% THEN\n  X$ = \"ENDIF ELSE\" : REM ENDIF\nELSE\n  PRINT 1\nENDIF", "1"},
-    sclPrintCase{"IF FALSE% THEN : PRINT 1\nPRINT 2", "1\n2"}
+    sclPrintCase{"IF FALSE% THEN : PRINT 1\nPRINT 2", "1\n2"},
+    sclPrintCase{"IF FALSE% THEN X = $1F + 1.5E3 + %", ""},
+    sclPrintCase{"IF FALSE% THEN X = \"abc", ""}
 ));
 
 INSTANTIATE_TEST_SUITE_P(jumps, flowOutput, ::testing::Values(
