@@ -164,5 +164,21 @@ TEST(programLimit, takesPrecedenceOverTheKindsDefault) {
     EXPECT_EQ(counted.number(), 50);
 }
 
+// A subroutine the system starts (a dialog's check) returns to where the task was;
+// one that reaches END does not.
+TEST(systemSubroutine, returnsToTheCallersPosition) {
+    const auto program = testProgram("X = 1\nEND\n100 X = X + 10 : RETURN\n200 X = 5 : END");
+    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr);
+    task.run();
+    const uint32_t ended = task.readPosition();
+    EXPECT_TRUE(task.runSubroutine(program->lineTable().at(100)));
+    EXPECT_EQ(task.readPosition(), ended);
+    EXPECT_TRUE(task.control().gosubs.empty());
+    EXPECT_FALSE(task.runSubroutine(program->lineTable().at(200)));
+    sclValue x;
+    task.findVariable("X")->getValueDirect(x);
+    EXPECT_EQ(x.number(), 5);
+}
+
 }  // namespace
 }  // namespace korval::test
