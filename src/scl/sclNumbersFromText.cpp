@@ -1,0 +1,64 @@
+// Numbers from text. The written forms go through gnumFormat, whose result code is
+// ignored: the value read up to the stopping point is the answer.
+#include "scl/sclNumbersFromText.h"
+
+#include <cmath>
+
+#include "foundation/gnumFormat.h"
+
+namespace korval {
+
+namespace {
+
+const char* afterBlanks(const gstr& s) {
+    const char* p = s.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+double readWritten(const gstr& s, const gnumFormat& format) {
+    const char* end = nullptr;
+    double value = 0;
+    format.parse(afterBlanks(s), end, value, gnumFormat::LeadingSign::allowed);
+    return value;
+}
+
+// Limits checked before a byte is added: beyond them the next step leaves the doubles.
+constexpr double bcdLimit = 1.7976931348623156e306;
+constexpr double binaryLimit = 7.022238808055921e305;
+
+}  // namespace
+
+double sclDecimalValue(const gstr& s, char decimalPoint) { return readWritten(s, gnumFormat(10, decimalPoint)); }
+
+double sclPrefixedValue(const gstr& s) { return readWritten(s, gnumFormat(0, '.')); }
+
+double sclValueInBase(const gstr& s, int base) { return readWritten(s, gnumFormat(base, '.')); }
+
+// Half-bytes above 9 are taken at face value, as the equipment sends them.
+sclOutcome<double> sclPackedBcdValue(const gstr& s) {
+    double value = 0;
+    for (char c : s.view()) {
+        if (value >= bcdLimit) return sclFault{sclErrOverflow};
+        const auto byte = static_cast<unsigned char>(c);
+        value = value * 100 + 10 * (byte >> 4) + (byte & 0x0F);
+    }
+    return value;
+}
+
+// The bytes are taken from the most significant down; in two's complement only that
+// first byte is signed, which makes the whole value negative when its top bit is set.
+sclOutcome<double> sclBinaryValue(const gstr& s, sclByteOrder order, sclSignedness sign) {
+    const std::string_view bytes = s.view();
+    const size_t count = bytes.size();
+    double value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (std::fabs(value) >= binaryLimit) return sclFault{sclErrOverflow};
+        const char c = order == sclByteOrder::mostSignificantFirst ? bytes[i] : bytes[count - 1 - i];
+        const bool signedByte = i == 0 && sign == sclSignedness::twosComplement;
+        value = value * 256 + (signedByte ? static_cast<signed char>(c) : static_cast<unsigned char>(c));
+    }
+    return value;
+}
+
+}  // namespace korval

@@ -1,0 +1,105 @@
+// Numbers written as text. Digits are taken from the low end of the rounded magnitude,
+// so a field narrower than the number keeps its low digits; in base 2, 8 and 16 every
+// step is exact on doubles.
+#include "scl/sclTextFromNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "foundation/gnumFormat.h"
+
+namespace korval {
+
+namespace {
+
+constexpr uint32_t widestFixedField = 100;
+
+double roundedWhole(double x) { return std::floor(x + 0.5); }
+
+// The lowest digit of magnitude in base, which moves on to the next digit. A magnitude
+// without digits (infinity, NaN) reads as the base's highest digit everywhere.
+int takeLowDigit(double& magnitude, int base) {
+    if (!std::isfinite(magnitude)) return base - 1;
+    const int digit = static_cast<int>(std::fmod(magnitude, base));
+    magnitude = std::floor(magnitude / base);
+    return digit;
+}
+
+// A text of count bytes, filled from its last byte toward its first.
+template <class NextByte>
+gstr filledFromTheEnd(uint32_t count, NextByte next) {
+    gstr out("");
+    out.setLength(count);
+    for (uint32_t i = count; i > 0; --i) out[i - 1] = next();
+    return out;
+}
+
+gstr withSign(bool negative, gstr digits) {
+    if (!negative) return digits;
+    gstr out("-");
+    out.append(digits.view());
+    return out;
+}
+
+}  // namespace
+
+gstr sclNumberText(double x, char decimalPoint) {
+    gstr out("");
+    gnumFormat(10, decimalPoint).appendToStringExp(out, x);
+    return out;
+}
+
+// The magnitude is written with all its integer digits, then cut or zero-padded on
+// the left to width.
+sclOutcome<gstr> sclFixedText(double x, uint32_t width, uint32_t decimals) {
+    if (width > widestFixedField) return sclFault{sclErrIllegalValue, 1};
+    if (decimals > widestFixedField) return sclFault{sclErrIllegalValue, 2};
+    if (width == 0 && decimals == 0) return gstr("");
+    const double reduced = std::fmod(x, 1e101);
+    gstr written("");
+    gnumFormat(10, '.').appendToString(written, std::fabs(reduced), static_cast<int>(decimals),
+                                       gnumFormat::PlusSign::omitted);
+    const std::string_view all = written.view();
+    const size_t integerDigits = decimals > 0 ? all.find('.') : all.size();
+    gstr field("");
+    if (integerDigits < width) {
+        field.append(std::string(width - integerDigits, '0'));
+        field.append(all);
+    } else {
+        field.append(all.substr(integerDigits - width));
+    }
+    return withSign(x < 0, std::move(field));
+}
+
+gstr sclDigitsText(double x, uint32_t count, int base, sclDigitCase letters) {
+    const char* digits = letters == sclDigitCase::upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    const double rounded = roundedWhole(x);
+    double magnitude = std::fabs(rounded);
+    return withSign(rounded < 0, filledFromTheEnd(count, [&] { return digits[takeLowDigit(magnitude, base)]; }));
+}
+
+sclOutcome<gstr> sclPackedBcdText(double x, uint32_t count) {
+    double value = roundedWhole(x);
+    if (value < 0) return sclFault{sclErrIllegalValue};
+    return filledFromTheEnd(count, [&] {
+        const int low = takeLowDigit(value, 10);
+        return static_cast<char>(takeLowDigit(value, 10) << 4 | low);
+    });
+}
+
+// A negative value -m is written as the complement of m - 1, which is 256^count - m
+// without computing 256^count.
+gstr sclBinaryText(double x, uint32_t count, sclByteOrder order) {
+    const double rounded = roundedWhole(x);
+    const bool negative = rounded < 0;
+    double magnitude = negative ? -rounded - 1 : rounded;
+    gstr out = filledFromTheEnd(count, [&] {
+        const int byte = takeLowDigit(magnitude, 256);
+        return static_cast<char>(negative ? 255 - byte : byte);
+    });
+    if (order == sclByteOrder::leastSignificantFirst) std::reverse(out.data(), out.data() + count);
+    return out;
+}
+
+}  // namespace korval
