@@ -1,0 +1,135 @@
+// The built-in functions: each name with its handler and its argument masks.
+// Entries without a handler are functions not carried out yet (error 31 when
+// called); sclFunction.h says how a function is added.
+#include "scl/sclFunction.h"
+
+namespace korval {
+
+namespace {
+
+const sclFunctionEntry functions[] = {
+    // Numbers
+    {"ABS"},
+    {"COS"},
+    {"EXP"},
+    {"LN"},
+    {"LOG2"},
+    {"LOG10"},
+    {"MOD"},
+    {"RND"},
+    {"RNDDWN"},
+    {"RNDUP"},
+    {"SIN"},
+    {"SQRT"},
+    {"TAN"},
+    // Text
+    {"CHKSUM$"},
+    {"LEFT$"},
+    {"LEN"},
+    {"LRC$"},
+    {"MID$"},
+    {"MITEQ$"},
+    {"POS"},
+    {"RIGHT$"},
+    {"ASCII"},
+    {"CCNV$"},
+    {"HCNV$"},
+    {"SASCII"},
+    {"CHR$"},
+    // Numbers from text
+    {"BCDVAL"},
+    {"BEVAL"},
+    {"BINVAL"},
+    {"HEXVAL"},
+    {"HILOVAL"},
+    {"IVAL"},
+    {"LEVAL"},
+    {"LOHIVAL"},
+    {"OCTVAL"},
+    {"SBEVAL"},
+    {"SHILOVAL"},
+    {"SLEVAL"},
+    {"SLOHIVAL"},
+    {"VAL"},
+    // Text from numbers
+    {"BCDFMT$"},
+    {"BEFMT$"},
+    {"BINFMT$"},
+    {"FMT$"},
+    {"HEXFMT$"},
+    {"HEXFMT2$"},
+    {"HILOFMT$"},
+    {"ISTR$"},
+    {"LEFMT$"},
+    {"LOHIFMT$"},
+    {"OCTFMT$"},
+    {"STR$"},
+    // Date and time
+    {"DAY"},
+    {"GMT"},
+    {"HRS"},
+    {"LCTIME"},
+    {"MINS"},
+    {"MKTIME"},
+    {"MON"},
+    {"MON$"},
+    {"MONAB$"},
+    {"SECS"},
+    {"TIME"},
+    {"TIME$"},
+    {"WKDAY"},
+    {"WKDAY$"},
+    {"WKDAYAB$"},
+    {"YR"},
+    {"INTVMINS$"},
+    {"INTVHRS$"},
+    // Files
+    {"FLEN"},
+    {"FPOS"},
+    // Registers
+    {"ANAMAX"},
+    {"ANAMIN"},
+    {"ANAVAL"},
+    {"BSTDLY"},
+    {"BSTVAL%"},
+    {"DIGVAL"},
+    {"ONLOGSTR$"},
+    {"OFFLOGSTR$"},
+    {"REGERR%"},
+    {"REGHIDDEN%"},
+    {"REGMASK%"},
+    {"REGNAME$"},
+    {"REGSTAT%"},
+    {"STRVAL$"},
+    // Drivers and ports
+    {"CMDENABLED%"},
+    {"DRVENABLED%"},
+    {"DRVERROR$"},
+    {"DRVREADY%"},
+    {"MSGENABLED%"},
+    {"SUSPENDED%"},
+    // Task and station environment
+    {"BUFFER"},
+    {"BUFFER$"},
+    {"NETUP%"},
+    {"PARAM"},
+    {"PARAM$"},
+    {"PARAM%"},
+    {"PRGNAME$"},
+    {"PVAR"},
+    {"PVAR$"},
+    {"PVAR%"},
+    {"RTSPRM$"},
+    {"TRIGGER$"},
+    {"TRIGGERDRV$"},
+    {"TRIGGERMSG$"},
+    {"USR$"},
+    {"USRLVL"},
+    {"USRPRV%"},
+};
+
+}  // namespace
+
+std::span<const sclFunctionEntry> sclFunctionEntries() { return functions; }
+
+}  // namespace korval
