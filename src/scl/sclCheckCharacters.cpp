@@ -34,4 +34,16 @@ gstr sclMiteqCharacter(const gstr& s) {
     return oneByte(32 + total % 95);
 }
 
+void sclChksumFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclChecksumCharacter(a[0].string()));
+}
+
+void sclLrcFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclLrcCharacter(a[0].string()));
+}
+
+void sclMiteqFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclMiteqCharacter(a[0].string()));
+}
+
 }  // namespace korval

@@ -118,7 +118,7 @@ int sclInvalidCalendarField(const sclCalendarTime& t) {
 
 // Fractions of a second are dropped; the range test comes before any conversion to
 // an integer, so huge and non-finite values are refused safely.
-sclOutcome<sclCalendarTime> sclCalendarTimeOf(double timeValue) {
+sclResult<sclCalendarTime> sclCalendarTimeOf(double timeValue) {
     const double days = std::floor(timeValue / secondsPerDay);
     if (!(days >= static_cast<double>(firstValidDay) && days <= static_cast<double>(lastValidDay))) {
         return sclFault{sclErrIllegalValue};
@@ -134,14 +134,14 @@ sclOutcome<sclCalendarTime> sclCalendarTimeOf(double timeValue) {
     return time;
 }
 
-sclOutcome<double> sclTimeValue(const sclCalendarTime& t) {
+sclResult<double> sclTimeValue(const sclCalendarTime& t) {
     if (int field = sclInvalidCalendarField(t); field >= 0) return sclFault{sclErrIllegalValue, field};
     const int64_t days = daysFrom1601(t.year, t.month, t.day);
     return static_cast<double>(days * secondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
 }
 
 gstr sclTimeText(double timeValue, const sclRegionalSettings& regional) {
-    const sclOutcome<sclCalendarTime> time = sclCalendarTimeOf(timeValue);
+    const sclResult<sclCalendarTime> time = sclCalendarTimeOf(timeValue);
     const sclCalendarTime* fields = time.failed() ? nullptr : &time.value();
     gstr s("");
     appendDate(s, fields, regional);
@@ -153,7 +153,7 @@ gstr sclTimeText(double timeValue, const sclRegionalSettings& regional) {
 // The largest unit is written whole without leading zeros (it may be huge); the
 // smaller ones as two digits, taken by fmod, which is exact at any size. An infinite
 // interval has no such form.
-sclOutcome<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char timeSeparator) {
+sclResult<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char timeSeparator) {
     if (!(seconds >= 0) || std::isinf(seconds)) return sclFault{sclErrIllegalValue};
     const double whole = std::floor(seconds);
     const double minutes = std::floor(whole / 60);
@@ -169,6 +169,72 @@ sclOutcome<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char t
     s.append(timeSeparator);
     decimal.appendToString(s, static_cast<uint32_t>(std::fmod(whole, 60)), 2);
     return s;
+}
+
+namespace {
+
+sclCalendarTime calendarArgument(sclTask& task, sclValue* a, const uint32_t* p) {
+    return sclValueOrFault(task, sclCalendarTimeOf(a[0].number()), p);
+}
+
+template <int32_t sclCalendarTime::*field>
+void setField(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(calendarArgument(task, a, p).*field);
+}
+
+const sclRegionalSettings& regional() { return sclRegionalSettings::user(); }
+
+void setInterval(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p, sclIntervalUnit unit) {
+    result.setString(sclValueOrFault(task, sclIntervalText(a[0].number(), unit, regional().timeSeparator), p));
+}
+
+}  // namespace
+
+void sclYrFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::year>(t, r, a, p); }
+void sclMonFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::month>(t, r, a, p); }
+void sclDayFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::day>(t, r, a, p); }
+void sclHrsFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::hour>(t, r, a, p); }
+void sclMinsFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::minute>(t, r, a, p); }
+void sclSecsFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::second>(t, r, a, p); }
+void sclWkdayFunction(sclTask& t, sclValue& r, sclValue* a, const uint32_t* p) { setField<&sclCalendarTime::weekday>(t, r, a, p); }
+
+void sclWkdayNameFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(gstr(regional().dayNames[calendarArgument(task, a, p).weekday - 1]));
+}
+
+void sclWkdayAbbreviationFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(gstr(regional().dayAbbreviations[calendarArgument(task, a, p).weekday - 1]));
+}
+
+void sclMonNameFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(gstr(regional().monthNames[calendarArgument(task, a, p).month - 1]));
+}
+
+void sclMonAbbreviationFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(gstr(regional().monthAbbreviations[calendarArgument(task, a, p).month - 1]));
+}
+
+void sclTimeTextFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclTimeText(a[0].number(), regional()));
+}
+
+void sclMktimeFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    sclCalendarTime time;
+    time.month = a[0].integerValue();
+    time.day = a[1].integerValue();
+    time.year = a[2].integerValue();
+    time.hour = a[3].integerValue();
+    time.minute = a[4].integerValue();
+    time.second = a[5].integerValue();
+    result.setNumber(sclValueOrFault(task, sclTimeValue(time), p));
+}
+
+void sclIntvMinsFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    setInterval(task, result, a, p, sclIntervalUnit::minutes);
+}
+
+void sclIntvHrsFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    setInterval(task, result, a, p, sclIntervalUnit::hours);
 }
 
 }  // namespace korval

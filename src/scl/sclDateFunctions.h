@@ -1,13 +1,14 @@
 // The date and time built-in functions that work on time values: seconds since
 // 1 January 1601 00:00:00, with fractions, in the time base the station runs on. A time
 // value is broken down and built by the calendar alone; only the clock and the changes
-// between local and universal time (sclLocalTime) know the time zone.
+// between local and universal time (sclLocalTime) know the time zone. With the
+// handlers of the keywords.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/gstr.h"
-#include "scl/sclOutcome.h"
+#include "scl/sclFunctionCall.h"
 #include "scl/sclRegionalSettings.h"
 
 namespace korval {
@@ -22,9 +23,9 @@ struct sclCalendarTime {
 // within the month, year 1901-9999, hour 0-23, minute and second 0-59; -1 when valid.
 int sclInvalidCalendarField(const sclCalendarTime& time);
 // YR, MON, DAY, HRS, MINS, SECS, WKDAY: "Illegal value" outside 1901 to 9999.
-sclOutcome<sclCalendarTime> sclCalendarTimeOf(double timeValue);
+sclResult<sclCalendarTime> sclCalendarTimeOf(double timeValue);
 // MKTIME: "Illegal value" at the first field out of range.
-sclOutcome<double> sclTimeValue(const sclCalendarTime& time);
+sclResult<double> sclTimeValue(const sclCalendarTime& time);
 
 // TIME$: the date in the regional order and the time; "??" in the fields of a time
 // value outside the calendar's range.
@@ -32,6 +33,23 @@ gstr sclTimeText(double timeValue, const sclRegionalSettings& regional);
 
 enum class sclIntervalUnit { minutes, hours };
 // INTVMINS$ ("2:05") and INTVHRS$ ("1:02:05"): "Illegal value" for negative seconds.
-sclOutcome<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char timeSeparator);
+sclResult<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char timeSeparator);
+
+// Keyword handlers (sclFunctionTable.cpp).
+sclFunctionBody sclYrFunction;
+sclFunctionBody sclMonFunction;
+sclFunctionBody sclDayFunction;
+sclFunctionBody sclHrsFunction;
+sclFunctionBody sclMinsFunction;
+sclFunctionBody sclSecsFunction;
+sclFunctionBody sclWkdayFunction;
+sclFunctionBody sclWkdayNameFunction;          // WKDAY$
+sclFunctionBody sclWkdayAbbreviationFunction;  // WKDAYAB$
+sclFunctionBody sclMonNameFunction;            // MON$
+sclFunctionBody sclMonAbbreviationFunction;    // MONAB$
+sclFunctionBody sclTimeTextFunction;           // TIME$
+sclFunctionBody sclMktimeFunction;
+sclFunctionBody sclIntvMinsFunction;
+sclFunctionBody sclIntvHrsFunction;
 
 }  // namespace korval

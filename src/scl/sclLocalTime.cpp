@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/settingsStore.h"
+#include "station/station.h"
+
 namespace korval {
 
 namespace {
@@ -64,6 +67,23 @@ double sclLocalFromUniversal(double timeValue, sclTimeBase base) {
     if (outsideTimeValues(timeValue)) return -1;
     if (base == sclTimeBase::universal) return timeValue;
     return timeValue + offsetAtUniversal(clampedUnixTime(timeValue));
+}
+
+sclTimeBase sclStationTimeBase(const sclTask& task) {
+    const bool useGmt = task.station().services().machineSettings.readNumber("Settings", "UseGMT", 0) != 0;
+    return useGmt ? sclTimeBase::universal : sclTimeBase::local;
+}
+
+void sclTimeFunction(sclTask& task, sclValue& result, sclValue*, const uint32_t*) {
+    result.setNumber(sclNow(sclStationTimeBase(task)));
+}
+
+void sclGmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclUniversalFromLocal(a[0].number(), sclStationTimeBase(task)));
+}
+
+void sclLctimeFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclLocalFromUniversal(a[0].number(), sclStationTimeBase(task)));
 }
 
 }  // namespace korval

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/gnumFormat.h"
+#include "scl/sclRegionalSettings.h"
 
 namespace korval {
 
@@ -36,7 +37,7 @@ double sclPrefixedValue(const gstr& s) { return readWritten(s, gnumFormat(0, '.'
 double sclValueInBase(const gstr& s, int base) { return readWritten(s, gnumFormat(base, '.')); }
 
 // Half-bytes above 9 are taken at face value, as the equipment sends them.
-sclOutcome<double> sclPackedBcdValue(const gstr& s) {
+sclResult<double> sclPackedBcdValue(const gstr& s) {
     double value = 0;
     for (char c : s.view()) {
         if (value >= bcdLimit) return sclFault{sclErrOverflow};
@@ -48,7 +49,7 @@ sclOutcome<double> sclPackedBcdValue(const gstr& s) {
 
 // The bytes are taken from the most significant down; in two's complement only that
 // first byte is signed, which makes the whole value negative when its top bit is set.
-sclOutcome<double> sclBinaryValue(const gstr& s, sclByteOrder order, sclSignedness sign) {
+sclResult<double> sclBinaryValue(const gstr& s, sclByteOrder order, sclSignedness sign) {
     const std::string_view bytes = s.view();
     const size_t count = bytes.size();
     double value = 0;
@@ -59,6 +60,50 @@ sclOutcome<double> sclBinaryValue(const gstr& s, sclByteOrder order, sclSignedne
         value = value * 256 + (signedByte ? static_cast<signed char>(c) : static_cast<unsigned char>(c));
     }
     return value;
+}
+
+void sclValFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclDecimalValue(a[0].string(), sclRegionalSettings::user().decimalPoint));
+}
+
+void sclIvalFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclPrefixedValue(a[0].string()));
+}
+
+void sclHexValFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclValueInBase(a[0].string(), 16));
+}
+
+void sclOctValFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclValueInBase(a[0].string(), 8));
+}
+
+void sclBinValFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclValueInBase(a[0].string(), 2));
+}
+
+void sclBcdValFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(sclValueOrFault(task, sclPackedBcdValue(a[0].string()), p));
+}
+
+void sclHiloValFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(sclValueOrFault(
+        task, sclBinaryValue(a[0].string(), sclByteOrder::mostSignificantFirst, sclSignedness::unsignedValue), p));
+}
+
+void sclLohiValFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(sclValueOrFault(
+        task, sclBinaryValue(a[0].string(), sclByteOrder::leastSignificantFirst, sclSignedness::unsignedValue), p));
+}
+
+void sclShiloValFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(sclValueOrFault(
+        task, sclBinaryValue(a[0].string(), sclByteOrder::mostSignificantFirst, sclSignedness::twosComplement), p));
+}
+
+void sclSlohiValFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setNumber(sclValueOrFault(
+        task, sclBinaryValue(a[0].string(), sclByteOrder::leastSignificantFirst, sclSignedness::twosComplement), p));
 }
 
 }  // namespace korval

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "foundation/gnumFormat.h"
+
 namespace korval {
 
 namespace {
@@ -82,6 +84,7 @@ void readNames(std::array<gstr, N>& names, locale_t locale, const nl_item (&item
 
 sclRegionalSettings fromEnvironment() {
     sclRegionalSettings s;
+    s.decimalPoint = gnumFormat(10, gnumFormat::regionalPoint).decimalPoint();
     locale_t locale = newlocale(LC_TIME_MASK, "", locale_t(0));
     if (!locale) locale = newlocale(LC_TIME_MASK, "C", locale_t(0));
     s.takeLayouts(nl_langinfo_l(D_FMT, locale), nl_langinfo_l(T_FMT, locale));

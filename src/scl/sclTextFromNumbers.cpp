@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/gnumFormat.h"
+#include "scl/sclRegionalSettings.h"
 
 namespace korval {
 
@@ -35,6 +36,22 @@ gstr filledFromTheEnd(uint32_t count, NextByte next) {
     return out;
 }
 
+// The count of a counted writer, once the task allows a text of that length (a
+// sign included).
+uint32_t allowedCount(sclTask& task, const sclValue& count) {
+    const uint32_t n = count.unsignedValue();
+    task.checkStringLength(uint64_t(n) + 1);
+    return n;
+}
+
+void digitsCall(sclTask& task, sclValue& result, sclValue* a, int base, sclDigitCase letters) {
+    result.setString(sclDigitsText(a[0].number(), allowedCount(task, a[1]), base, letters));
+}
+
+void binaryCall(sclTask& task, sclValue& result, sclValue* a, sclByteOrder order) {
+    result.setString(sclBinaryText(a[0].number(), allowedCount(task, a[1]), order));
+}
+
 gstr withSign(bool negative, gstr digits) {
     if (!negative) return digits;
     gstr out("-");
@@ -52,7 +69,7 @@ gstr sclNumberText(double x, char decimalPoint) {
 
 // The magnitude is written with all its integer digits, then cut or zero-padded on
 // the left to width.
-sclOutcome<gstr> sclFixedText(double x, uint32_t width, uint32_t decimals) {
+sclResult<gstr> sclFixedText(double x, uint32_t width, uint32_t decimals) {
     if (width > widestFixedField) return sclFault{sclErrIllegalValue, 1};
     if (decimals > widestFixedField) return sclFault{sclErrIllegalValue, 2};
     if (width == 0 && decimals == 0) return gstr("");
@@ -79,7 +96,7 @@ gstr sclDigitsText(double x, uint32_t count, int base, sclDigitCase letters) {
     return withSign(rounded < 0, filledFromTheEnd(count, [&] { return digits[takeLowDigit(magnitude, base)]; }));
 }
 
-sclOutcome<gstr> sclPackedBcdText(double x, uint32_t count) {
+sclResult<gstr> sclPackedBcdText(double x, uint32_t count) {
     double value = roundedWhole(x);
     if (value < 0) return sclFault{sclErrIllegalValue};
     return filledFromTheEnd(count, [&] {
@@ -100,6 +117,46 @@ gstr sclBinaryText(double x, uint32_t count, sclByteOrder order) {
     });
     if (order == sclByteOrder::leastSignificantFirst) std::reverse(out.data(), out.data() + count);
     return out;
+}
+
+void sclStrFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclNumberText(a[0].number(), sclRegionalSettings::user().decimalPoint));
+}
+
+void sclIstrFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclNumberText(a[0].number(), '.'));
+}
+
+void sclFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(sclValueOrFault(task, sclFixedText(a[0].number(), a[1].unsignedValue(), a[2].unsignedValue()), p));
+}
+
+void sclHexFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    digitsCall(task, result, a, 16, sclDigitCase::upper);
+}
+
+void sclHexFmt2Function(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    digitsCall(task, result, a, 16, sclDigitCase::lower);
+}
+
+void sclOctFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    digitsCall(task, result, a, 8, sclDigitCase::upper);
+}
+
+void sclBinFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    digitsCall(task, result, a, 2, sclDigitCase::upper);
+}
+
+void sclBcdFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(sclValueOrFault(task, sclPackedBcdText(a[0].number(), allowedCount(task, a[1])), p));
+}
+
+void sclHiloFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    binaryCall(task, result, a, sclByteOrder::mostSignificantFirst);
+}
+
+void sclLohiFmtFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t*) {
+    binaryCall(task, result, a, sclByteOrder::leastSignificantFirst);
 }
 
 }  // namespace korval

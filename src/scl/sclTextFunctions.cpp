@@ -59,7 +59,7 @@ gstr sclCharacter(int32_t byte) {
 int32_t sclUnsignedCode(const gstr& s) { return s.isEmpty() ? 0 : static_cast<unsigned char>(s[0]); }
 int32_t sclSignedCode(const gstr& s) { return s.isEmpty() ? 0 : static_cast<signed char>(s[0]); }
 
-sclOutcome<gstr> sclUnescape(const gstr& s) {
+sclResult<gstr> sclUnescape(const gstr& s) {
     const std::string_view text = s.view();
     gstr out = emptyText();
     for (size_t i = 0; i < text.size(); ++i) {
@@ -81,7 +81,7 @@ sclOutcome<gstr> sclUnescape(const gstr& s) {
 }
 
 // "HH HH ... HH": a pair at every third position, a single blank between pairs.
-sclOutcome<gstr> sclBytesFromHexPairs(const gstr& s) {
+sclResult<gstr> sclBytesFromHexPairs(const gstr& s) {
     const std::string_view text = s.view();
     gstr out = emptyText();
     if (text.empty()) return out;
@@ -93,6 +93,46 @@ sclOutcome<gstr> sclBytesFromHexPairs(const gstr& s) {
         out.append(static_cast<char>(byte));
     }
     return out;
+}
+
+void sclLenFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(a[0].string().length());
+}
+
+void sclLeftFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclLeft(a[0].string(), a[1].unsignedValue()));
+}
+
+void sclRightFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclRight(a[0].string(), a[1].unsignedValue()));
+}
+
+void sclMidFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclMiddle(a[0].string(), a[1].unsignedValue(), a[2].unsignedValue()));
+}
+
+void sclPosFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclPosition(a[0].string(), a[1].string()));
+}
+
+void sclChrFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setString(sclCharacter(a[0].integerValue()));
+}
+
+void sclAsciiFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclUnsignedCode(a[0].string()));
+}
+
+void sclSasciiFunction(sclTask&, sclValue& result, sclValue* a, const uint32_t*) {
+    result.setNumber(sclSignedCode(a[0].string()));
+}
+
+void sclCcnvFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(sclValueOrFault(task, sclUnescape(a[0].string()), p));
+}
+
+void sclHcnvFunction(sclTask& task, sclValue& result, sclValue* a, const uint32_t* p) {
+    result.setString(sclValueOrFault(task, sclBytesFromHexPairs(a[0].string()), p));
 }
 
 }  // namespace korval

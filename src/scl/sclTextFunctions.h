@@ -1,12 +1,13 @@
-// The text built-in functions: parts of a string, searching, single bytes and the two
-// decoders of written bytes (CCNV$ for backslash escapes, HCNV$ for hexadecimal pairs).
-// Strings are byte strings: lengths and positions count bytes, and may hold NUL.
+// The text built-in functions (LEN, LEFT$, RIGHT$, MID$, POS, CHR$, ASCII, SASCII,
+// CCNV$, HCNV$): parts of a string, searching, single bytes and the two decoders of
+// written bytes, with the handlers of their keywords. Strings are byte strings:
+// lengths and positions count bytes, and may hold NUL.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/gstr.h"
-#include "scl/sclOutcome.h"
+#include "scl/sclFunctionCall.h"
 
 namespace korval {
 
@@ -20,7 +21,19 @@ double sclPosition(const gstr& s, const gstr& t);
 gstr sclCharacter(int32_t byte);
 int32_t sclUnsignedCode(const gstr& s);  // 0 for an empty string
 int32_t sclSignedCode(const gstr& s);
-sclOutcome<gstr> sclUnescape(const gstr& s);
-sclOutcome<gstr> sclBytesFromHexPairs(const gstr& s);
+sclResult<gstr> sclUnescape(const gstr& s);
+sclResult<gstr> sclBytesFromHexPairs(const gstr& s);
+
+// Keyword handlers (sclFunctionTable.cpp).
+sclFunctionBody sclLenFunction;
+sclFunctionBody sclLeftFunction;
+sclFunctionBody sclRightFunction;
+sclFunctionBody sclMidFunction;
+sclFunctionBody sclPosFunction;
+sclFunctionBody sclChrFunction;
+sclFunctionBody sclAsciiFunction;
+sclFunctionBody sclSasciiFunction;
+sclFunctionBody sclCcnvFunction;
+sclFunctionBody sclHcnvFunction;
 
 }  // namespace korval

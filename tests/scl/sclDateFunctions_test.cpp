@@ -29,7 +29,7 @@ sclCalendarTime at(int32_t month, int32_t day, int32_t year, int32_t hour = 0, i
 }
 
 double timeValue(const sclCalendarTime& t) {
-    const sclOutcome<double> outcome = sclTimeValue(t);
+    const sclResult<double> outcome = sclTimeValue(t);
     EXPECT_FALSE(outcome.failed());
     return outcome.value();
 }
@@ -45,7 +45,7 @@ class CalendarChecks : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(CalendarChecks, nameTheFirstFieldOutOfRange) {
     const FieldCase& c = GetParam();
-    const sclOutcome<double> outcome = sclTimeValue(c.time);
+    const sclResult<double> outcome = sclTimeValue(c.time);
     ASSERT_EQ(outcome.failed(), c.field >= 0);
     if (c.field >= 0) {
         EXPECT_EQ(outcome.fault().number, 29);
@@ -80,7 +80,7 @@ TEST(TimeValues, countSecondsFrom1601) {
 TEST(TimeValues, breakDownToTheFieldsTheyWereMadeFrom) {
     for (const sclCalendarTime& t : {at(1, 1, 1901), at(2, 29, 2000, 23, 59, 59), at(12, 31, 1999, 1, 2, 3),
                                      at(3, 1, 2100, 12), at(12, 31, 9999, 23, 59, 59)}) {
-        const sclOutcome<sclCalendarTime> back = sclCalendarTimeOf(timeValue(t) + 0.75);
+        const sclResult<sclCalendarTime> back = sclCalendarTimeOf(timeValue(t) + 0.75);
         ASSERT_FALSE(back.failed());
         EXPECT_EQ(back.value().year, t.year);
         EXPECT_EQ(back.value().month, t.month);
@@ -100,7 +100,7 @@ TEST(TimeValues, countWeekDaysFromMonday) {
 TEST(TimeValues, outsideTheYears1901To9999AreIllegal) {
     for (double t : {0.0, -1.0, timeValue(at(1, 1, 1901)) - 1, timeValue(at(12, 31, 9999, 23, 59, 59)) + 1, 1e300,
                      HUGE_VAL, std::nan("")}) {
-        const sclOutcome<sclCalendarTime> outcome = sclCalendarTimeOf(t);
+        const sclResult<sclCalendarTime> outcome = sclCalendarTimeOf(t);
         ASSERT_TRUE(outcome.failed()) << t;
         EXPECT_EQ(outcome.fault().number, 29);
     }
@@ -152,7 +152,7 @@ TEST(IntervalText, writesTheLargestUnitWholeAndTheOthersWithTwoDigits) {
 
 TEST(IntervalText, refusesANegativeInterval) {
     for (sclIntervalUnit unit : {sclIntervalUnit::minutes, sclIntervalUnit::hours}) {
-        const sclOutcome<gstr> outcome = sclIntervalText(-1, unit, ':');
+        const sclResult<gstr> outcome = sclIntervalText(-1, unit, ':');
         ASSERT_TRUE(outcome.failed());
         EXPECT_EQ(outcome.fault().number, 29);
     }

@@ -62,7 +62,7 @@ TEST(PackedBcd, readsTwoDigitsPerByteFirstByteMostSignificant) {
 
 TEST(PackedBcd, overflowsOnlyWhenTheValueIsAlreadyTooLargeForTheNextByte) {
     EXPECT_FALSE(sclPackedBcdValue(text(std::string(154, '\x99'))).failed());
-    const sclOutcome<double> tooLong = sclPackedBcdValue(text(std::string(155, '\x99')));
+    const sclResult<double> tooLong = sclPackedBcdValue(text(std::string(155, '\x99')));
     ASSERT_TRUE(tooLong.failed());
     EXPECT_EQ(tooLong.fault().number, 62);
 }
@@ -76,7 +76,7 @@ TEST(PackedBcd, writesTheLowDigitsIntoTheLastBytes) {
 }
 
 TEST(PackedBcd, refusesANegativeValue) {
-    const sclOutcome<gstr> negative = sclPackedBcdText(-1, 1);
+    const sclResult<gstr> negative = sclPackedBcdText(-1, 1);
     ASSERT_TRUE(negative.failed());
     EXPECT_EQ(negative.fault().number, 29);
     EXPECT_EQ(negative.fault().argument, 0);
@@ -93,7 +93,7 @@ class BinaryReading : public ::testing::TestWithParam<BinaryReadCase> {};
 
 TEST_P(BinaryReading, givesTheValueOfTheBytes) {
     const BinaryReadCase& c = GetParam();
-    const sclOutcome<double> outcome = sclBinaryValue(text(c.bytes), c.order, c.sign);
+    const sclResult<double> outcome = sclBinaryValue(text(c.bytes), c.order, c.sign);
     ASSERT_FALSE(outcome.failed());
     EXPECT_EQ(outcome.value(), c.value);
 }
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, BinaryReading, ::testing::Values(
 
 TEST(BinaryReading, overflowsWhenTheValueReachesTheLimitBeforeTheNextByte) {
     EXPECT_FALSE(sclBinaryValue(text(std::string(127, '\xFF')), Order::mostSignificantFirst, Sign::unsignedValue).failed());
-    const sclOutcome<double> full = sclBinaryValue(text(std::string(128, '\xFF')), Order::leastSignificantFirst, Sign::unsignedValue);
+    const sclResult<double> full = sclBinaryValue(text(std::string(128, '\xFF')), Order::leastSignificantFirst, Sign::unsignedValue);
     ASSERT_TRUE(full.failed());
     EXPECT_EQ(full.fault().number, 62);
     // Leading zero bytes keep the value small: the same length does not overflow.
@@ -161,11 +161,11 @@ TEST(FixedText, padsOrCutsTheIntegerDigitsOnTheLeft) {
 }
 
 TEST(FixedText, refusesAWidthOrDecimalsAbove100AtThatArgument) {
-    const sclOutcome<gstr> wide = sclFixedText(7, 101, 0);
+    const sclResult<gstr> wide = sclFixedText(7, 101, 0);
     ASSERT_TRUE(wide.failed());
     EXPECT_EQ(wide.fault().number, 29);
     EXPECT_EQ(wide.fault().argument, 1);
-    const sclOutcome<gstr> precise = sclFixedText(7, 0, 101);
+    const sclResult<gstr> precise = sclFixedText(7, 0, 101);
     ASSERT_TRUE(precise.failed());
     EXPECT_EQ(precise.fault().argument, 2);
 }

@@ -16,9 +16,10 @@ constexpr int noError = -1;
 
 struct ArithmeticCase {
     const char* call;
-    std::function<sclOutcome<double>()> compute;
+    std::function<sclResult<double>()> compute;
     double value;  // ignored when an error is expected
     int error;
+    int argument = 0;  // of the error
 };
 
 std::ostream& operator<<(std::ostream& out, const ArithmeticCase& c) { return out << c.call; }
@@ -27,11 +28,11 @@ class Arithmetic : public ::testing::TestWithParam<ArithmeticCase> {};
 
 TEST_P(Arithmetic, givesTheValueOrTheScriptError) {
     const ArithmeticCase& c = GetParam();
-    const sclOutcome<double> outcome = c.compute();
+    const sclResult<double> outcome = c.compute();
     if (c.error != noError) {
         ASSERT_TRUE(outcome.failed());
         EXPECT_EQ(outcome.fault().number, c.error);
-        EXPECT_EQ(outcome.fault().argument, 0);
+        EXPECT_EQ(outcome.fault().argument, c.argument);
         return;
     }
     ASSERT_FALSE(outcome.failed()) << "error " << outcome.fault().number;
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Modulo, Arithmetic, ::testing::Values(
     ArithmeticCase{"MOD(5.5, 2)", [] { return sclModulo(5.5, 2); }, 1.5, noError},
     ArithmeticCase{"MOD(6, 3)", [] { return sclModulo(6, 3); }, 0, noError},
     ArithmeticCase{"MOD(0.3, 0.1)", [] { return sclModulo(0.3, 0.1); }, 0, noError},
-    ArithmeticCase{"MOD(5, 0)", [] { return sclModulo(5, 0); }, 0, 12}));
+    ArithmeticCase{"MOD(5, 0)", [] { return sclModulo(5, 0); }, 0, 12, 1}));
 
 INSTANTIATE_TEST_SUITE_P(Tangent, Arithmetic, ::testing::Values(
     ArithmeticCase{"TAN(0.5)", [] { return sclTangent(0.5); }, std::tan(0.5), noError},

@@ -72,7 +72,7 @@ class Unescaping : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(Unescaping, replacesEverySequenceOrRefusesAMalformedOne) {
     const DecodeCase& c = GetParam();
-    const sclOutcome<gstr> outcome = sclUnescape(gstr(c.text));
+    const sclResult<gstr> outcome = sclUnescape(gstr(c.text));
     ASSERT_EQ(outcome.failed(), !c.valid);
     if (c.valid) {
         EXPECT_EQ(bytes(outcome.value()), c.result);
@@ -97,7 +97,7 @@ class HexPairs : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(HexPairs, giveTheirBytesOrRefuseTheLayout) {
     const DecodeCase& c = GetParam();
-    const sclOutcome<gstr> outcome = sclBytesFromHexPairs(gstr(c.text));
+    const sclResult<gstr> outcome = sclBytesFromHexPairs(gstr(c.text));
     ASSERT_EQ(outcome.failed(), !c.valid);
     if (c.valid) {
         EXPECT_EQ(bytes(outcome.value()), c.result);

@@ -1,4 +1,4 @@
-// sclOutcome: what a built-in computation gives back, either its value or the script
+// sclResult: what a built-in computation gives back, either its value or the script
 // error its arguments cause, with the index of the argument at fault so that the
 // caller can position the error on that argument's text.
 #pragma once
@@ -19,10 +19,10 @@ struct sclFault {
 };
 
 template <class T>
-class sclOutcome {
+class sclResult {
 public:
-    sclOutcome(T value) : value_(std::move(value)) {}
-    sclOutcome(sclFault fault) : fault_(fault), failed_(true) {}
+    sclResult(T value) : value_(std::move(value)) {}
+    sclResult(sclFault fault) : fault_(fault), failed_(true) {}
 
     bool failed() const { return failed_; }
     const sclFault& fault() const { return fault_; }
