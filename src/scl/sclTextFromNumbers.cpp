@@ -52,6 +52,16 @@ void binaryCall(sclTask& task, sclValue& result, sclValue* a, sclByteOrder order
     result.setString(sclBinaryText(a[0].number(), allowedCount(task, a[1]), order));
 }
 
+// The field of a number without digits (the overflow value): every digit a nine.
+gstr nines(uint32_t width, uint32_t decimals) {
+    gstr field(std::string(width, '9'));
+    if (decimals > 0) {
+        field.append('.');
+        field.append(std::string(decimals, '9'));
+    }
+    return field;
+}
+
 gstr withSign(bool negative, gstr digits) {
     if (!negative) return digits;
     gstr out("-");
@@ -74,6 +84,7 @@ sclResult<gstr> sclFixedText(double x, uint32_t width, uint32_t decimals) {
     if (decimals > widestFixedField) return sclFault{sclErrIllegalValue, 2};
     if (width == 0 && decimals == 0) return gstr("");
     const double reduced = std::fmod(x, 1e101);
+    if (!std::isfinite(reduced)) return withSign(x < 0, nines(width, decimals));
     gstr written("");
     gnumFormat(10, '.').appendToString(written, std::fabs(reduced), static_cast<int>(decimals),
                                        gnumFormat::PlusSign::omitted);

@@ -3,6 +3,7 @@
 // and the byte-order readers and writers, with their overflow limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "scl/sclNumbersFromText.h"
@@ -158,6 +159,17 @@ TEST(FixedText, padsOrCutsTheIntegerDigitsOnTheLeft) {
     EXPECT_EQ(bytes(sclFixedText(3.14159, 0, 2).value()), ".14");
     EXPECT_EQ(bytes(sclFixedText(7, 0, 0).value()), "");
     EXPECT_EQ(sclFixedText(7, 100, 100).value().length(), 201u);
+}
+
+TEST(FixedText, fillsTheFieldWithNinesForTheOverflowValue) {
+    EXPECT_EQ(bytes(sclFixedText(HUGE_VAL, 3, 2).value()), "999.99");
+    EXPECT_EQ(bytes(sclFixedText(-HUGE_VAL, 2, 0).value()), "-99");
+}
+
+TEST(DigitText, fillsTheFieldWithTheHighestDigitForTheOverflowValue) {
+    EXPECT_EQ(bytes(sclDigitsText(HUGE_VAL, 3, 16)), "FFF");
+    EXPECT_EQ(bytes(sclBinaryText(HUGE_VAL, 2, Order::mostSignificantFirst)), "\xFF\xFF");
+    EXPECT_EQ(bytes(sclPackedBcdText(HUGE_VAL, 1).value()), "\x99");
 }
 
 TEST(FixedText, refusesAWidthOrDecimalsAbove100AtThatArgument) {
