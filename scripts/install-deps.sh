@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libbenchmark-dev libsqlite3-dev libssl-dev
+  # Interpreters the SCL benchmark compares itself with.
+  bwbasic yabasic
 )
 
 missing=()

@@ -69,6 +69,7 @@ public:
         string_.assign(s.data(), static_cast<uint32_t>(s.size()));
         becomeString();
     }
+    void setString(const char* s) { setString(std::string_view(s)); }
 
     // NUMBER and the flags that x earns: none besides NUMBER for the overflow values
     // and for numbers that are not whole (after the 33-bit reduction) or lie outside
