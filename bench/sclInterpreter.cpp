@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ using clock_type = std::chrono::steady_clock;
 // Each measured run lasts at least this long; the loop count doubles until it does.
 constexpr double minimumSeconds = 0.25;
 constexpr uint64_t firstCount = 1000;
+constexpr int bestOf = 3;
 constexpr uint64_t largestCount = uint64_t(1) << 26;
 
 enum class dialect { scl, bwbasic, yabasic };
@@ -183,16 +185,29 @@ bool isInstalled(const char* program) {
     return false;
 }
 
-// Loop iterations per second of one interpreter on one program, doubling the loop
-// count until a run lasts long enough; 0 when a run fails.
+// Seconds of one run; negative when it fails.
+template <class Run>
+double timed(Run& run, uint64_t n) {
+    const auto start = clock_type::now();
+    if (!run(n)) return -1;
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// Loop iterations per second of one interpreter on one program: the loop count
+// doubles until a run lasts long enough, then the best of a few runs of that count
+// counts, since other work on the machine only ever slows a run down. 0 when a run
+// fails.
 template <class Run>
 double iterationsPerSecond(Run run) {
-    for (uint64_t n = firstCount;; n *= 2) {
-        const auto start = clock_type::now();
-        if (!run(n)) return 0;
-        const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-        if (seconds >= minimumSeconds || n >= largestCount) return static_cast<double>(n) / seconds;
+    uint64_t n = firstCount;
+    double best = timed(run, n);
+    while (best >= 0 && best < minimumSeconds && n < largestCount) best = timed(run, n *= 2);
+    for (int again = 1; again < bestOf && best >= 0; ++again) {
+        const double seconds = timed(run, n);
+        if (seconds < 0) return 0;
+        best = std::min(best, seconds);
     }
+    return best > 0 ? static_cast<double>(n) / best : 0;
 }
 
 struct benchProgram {

@@ -64,9 +64,16 @@ sclKeyword* sclTask::parseLineNumber(uint32_t& position, bool listAllowed) {
     sclKeyword* term = first->parseExpression(*this, value, sclLevel::full);
     if (!term->isStatementEnd() && !(listAllowed && term == words_.comma)) term->generateExpressionTermError(*this);
     if (!value.has(sclValue::UNSIGNED)) failAt(28, start);
-    const auto line = lineTable_->find(value.unsignedValue());
-    if (line == lineTable_->end()) failAt(88, start);
-    position = line->second;
+    // The line last reached from here is remembered.
+    const uint32_t number = value.unsignedValue();
+    cachedExtra& jump = extraAt(text_ + start);
+    if (jump.lineTarget == UINT32_MAX || jump.lineNumber != number) {
+        const auto line = lineTable_->find(number);
+        if (line == lineTable_->end()) failAt(88, start);
+        jump.lineNumber = number;
+        jump.lineTarget = line->second;
+    }
+    position = jump.lineTarget;
     return term;
 }
 

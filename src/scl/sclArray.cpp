@@ -43,6 +43,14 @@ sclKeyword* sclArray::parseValue(sclTask& task, sclValue& value, bool) {
     return next;
 }
 
+sclState sclArray::execute(sclTask& task, sclState) {
+    sclReference reference;
+    sclValue value;
+    const sclState state = readAssignedValue(task, parseReference(task, reference), value);
+    reference.set(task, std::move(value));
+    return state;
+}
+
 sclKeyword* sclArray::parseReference(sclTask& task, sclReference& reference) {
     sclKeyword* next = task.parseKeyword(false);
     if (next == task.words().leftParenthesis) task.fail(24);

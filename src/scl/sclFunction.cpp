@@ -12,7 +12,7 @@ sclFunction::sclFunction(int32_t id, const sclFunctionEntry& entry)
 }
 
 sclKeyword* sclFunction::parseValue(sclTask& task, sclValue& value, bool) {
-    if (!handler_ || task.forbiddenFunctions().test(static_cast<size_t>(id_))) task.fail(31);
+    if (!handler_ || task.forbidsFunction(id_)) task.fail(31);
     sclKeyword* next = task.parseKeyword(false);
     if (next == task.words().leftBracket) task.fail(23);
     if (count_ == 0) {

@@ -35,6 +35,10 @@ sclKeyword* sclKeyword::parseExpression(sclTask& task, sclValue& value, int32_t 
 
 sclKeyword* sclWord::parseValue(sclTask& task, sclValue& value, bool) {
     getValueDirect(value);
+    return readAfterScalar(task);
+}
+
+sclKeyword* sclWord::readAfterScalar(sclTask& task) {
     sclKeyword* next = task.parseKeyword(false);
     if (next == task.words().leftBracket) task.fail(23);
     if (next == task.words().leftParenthesis) task.fail(24);
@@ -56,7 +60,7 @@ sclKeyword* sclFlowControlCommand::evaluateBinaryOperator(sclTask&, sclValue&) {
 void sclFlowControlCommand::generateExpressionTermError(sclTask& task) const { task.fail(73); }
 
 sclState sclCommand::execute(sclTask& task, sclState state) {
-    if (!handler_ || task.forbiddenCommands().test(static_cast<size_t>(id_))) task.fail(30);
+    if (!handler_ || task.forbidsCommand(id_)) task.fail(30);
     return handler_(task, state);
 }
 

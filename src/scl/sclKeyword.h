@@ -67,7 +67,7 @@ public:
     // 2. Runs the word as the first word of a statement. Base: error 10.
     virtual sclState execute(sclTask& task, sclState state);
     // 3. The state this word ends a statement with; inside for words that end none.
-    virtual sclState getStatementEnd() const { return sclState::inside; }
+    virtual sclState getStatementEnd() const { return statementEnd_; }
     // 4. Reads the word as an operand into value and returns the word after it.
     virtual sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) = 0;
     // 5. Reads the word as a variable to assign to; returns the next word. Base: 101.
@@ -99,7 +99,15 @@ public:
     // level (sclLevel::full for a whole expression); returns the word that ended it.
     sclKeyword* parseExpression(sclTask& task, sclValue& value, int32_t level);
 
-    bool isStatementEnd() const { return getStatementEnd() != sclState::inside; }
+    // getStatementEnd() without the call, for the interpreter's inner loops.
+    bool isStatementEnd() const { return statementEnd_ != sclState::inside; }
+
+protected:
+    // The words that end statements say so when they are made.
+    void setStatementEnd(sclState end) { statementEnd_ = end; }
+
+private:
+    sclState statementEnd_ = sclState::inside;
 };
 
 // Words that have a value: constants and variables.
@@ -111,6 +119,11 @@ public:
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // 4
     // 13. Base: internal error.
     virtual void getValueDirect(sclValue& value) const;
+
+protected:
+    // The word after a scalar value, read without entering variables: "[" is
+    // error 23, "(" error 24.
+    static sclKeyword* readAfterScalar(sclTask& task);
 };
 
 class sclBooleanConstant final : public sclWord {
@@ -224,17 +237,17 @@ private:
 // ":".
 class sclStatementSeparator final : public sclTermination {
 public:
-    sclStatementSeparator() : sclTermination(39, 39, 39) {}
-    sclState getStatementEnd() const override { return sclState::colon; }
+    sclStatementSeparator() : sclTermination(39, 39, 39) { setStatementEnd(sclState::colon); }
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
 };
 
 // The line end and the end of the text.
 class sclEndOfLine final : public sclTermination {
 public:
-    explicit sclEndOfLine(bool endOfText) : sclTermination(84, 84), endOfText_(endOfText) {}
+    explicit sclEndOfLine(bool endOfText) : sclTermination(84, 84), endOfText_(endOfText) {
+        setStatementEnd(endOfText ? sclState::ended : sclState::lineEnd);
+    }
     sclState execute(sclTask& task, sclState state) override;  // an empty statement
-    sclState getStatementEnd() const override { return endOfText_ ? sclState::ended : sclState::lineEnd; }
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
     bool isEndOfText() const { return endOfText_; }
 

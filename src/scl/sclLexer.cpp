@@ -31,31 +31,22 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-sclTask::cachedWord& sclTask::cacheAt(const char* position) {
-    uint32_t& slot = cacheSlots_[static_cast<size_t>(position - text_)];
-    if (slot == 0) {
-        cache_.emplace_back();
-        slot = static_cast<uint32_t>(cache_.size());
-    }
-    return cache_[slot - 1];
+sclTask::cachedExtra& sclTask::newExtra(uint32_t& extra) {
+    extras_.emplace_back();
+    extra = static_cast<uint32_t>(extras_.size());
+    return extras_.back();
 }
 
-sclKeyword* sclTask::parseKeyword(bool enterVariables) {
-    const uint32_t slot = cacheSlots_[static_cast<size_t>(read_ - text_)];
-    if (slot != 0) {
-        const cachedWord& cached = cache_[slot - 1];
-        if (cached.word && !(cached.isName && !enterVariables)) {
-            wordStart_ = read_;
-            read_ = text_ + cached.next;
-            return cached.word;
-        }
-        if (cached.isName && !enterVariables) {
-            wordStart_ = read_;
-            read_ = text_ + cached.next;
-            return words_.unknown;
-        }
-    }
-    return lexWord(enterVariables);
+void sclTask::rememberLiteral(std::unique_ptr<sclKeyword> word) {
+    literals_.push_back(std::move(word));
+    remember(wordStart_, literals_.back().get(), false);
+}
+
+// A name not entered as a variable is remembered as the unknown word.
+void sclTask::remember(const char* start, sclKeyword* word, bool isName) {
+    cachedWord& cached = cache_[static_cast<size_t>(start - text_)];
+    cached.word = word;
+    cached.next = readPosition() | (isName ? nameBit : 0);
 }
 
 sclKeyword* sclTask::rereadWithVariables() {
@@ -101,9 +92,7 @@ sclKeyword* sclTask::lexWord(bool enterVariables) {
             skipBlanks();
         }
     }
-    cachedWord& cached = cacheAt(start);
-    cached.word = word;
-    cached.next = readPosition();
+    remember(start, word, false);
     return word;
 }
 
@@ -164,11 +153,9 @@ sclKeyword* sclTask::lexName(bool enterVariables) {
         word = findVariable(name_);
         if (!word) word = enterVariable(name_, arrayFollows, "entering variable failed in sclTask::parseKeyword()");
     }
-    cachedWord& cached = cacheAt(start);
-    cached.word = word;
-    cached.isName = isName;
-    cached.next = readPosition();
-    return word ? word : words_.unknown;
+    if (!word) word = words_.unknown;
+    remember(start, word, isName);
+    return word;
 }
 
 }  // namespace korval

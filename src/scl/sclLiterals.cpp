@@ -1,6 +1,7 @@
 // Number and string literals, and REM: words that read their own characters at
-// the read position. What a literal reads at a position is remembered by the task.
-#include <cstring>
+// the read position. A literal read without fault is remembered at its position
+// with its value.
+#include <memory>
 
 #include "scl/sclKeyword.h"
 #include "scl/sclTask.h"
@@ -34,26 +35,39 @@ const char* lineOrTextEnd(const char* p) {
     return p;
 }
 
+// A number or string literal already read at its position: its value, without
+// reading its characters again. It acts as the literal word in every other way.
+class sclKnownLiteral final : public sclKeyword {
+public:
+    explicit sclKnownLiteral(const sclValue& value) : value_(value) {}
+    sclKeyword* parseValue(sclTask& task, sclValue& value, bool) override {
+        if (value_.isString()) {
+            value.setString(value_.string().view());
+        } else {
+            value.setClassifiedNumber(value_.number(), value_.type());
+        }
+        return task.parseKeyword(false);
+    }
+    sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue&) override { task.fail(4); }
+
+private:
+    const sclValue value_;
+};
+
 }  // namespace
 
 sclNumberLiteral::sclNumberLiteral(int base) : format_(base, '.', followers) {}
 
 sclKeyword* sclNumberLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     const char*& cursor = task.cursor();
-    sclTask::cachedWord& cached = task.cacheAt(cursor);
-    if (!cached.literalEnd) {
-        const char* end = nullptr;
-        double number = 0;
-        const int code = format_.parse(cursor, end, number, gnumFormat::LeadingSign::refused);
-        if (code != gnumFormat::numberRead) task.fail(literalError(code));
-        cursor = end;
-        task.skipBlanks();
-        cached.number = number;
-        cached.literalEnd = task.readPosition();
-    } else {
-        cursor = task.text() + cached.literalEnd;
-    }
-    value.setNumber(cached.number);
+    const char* end = nullptr;
+    double number = 0;
+    const int code = format_.parse(cursor, end, number, gnumFormat::LeadingSign::refused);
+    if (code != gnumFormat::numberRead) task.fail(literalError(code));
+    cursor = end;
+    task.skipBlanks();
+    value.setNumber(number);
+    task.rememberLiteral(std::make_unique<sclKnownLiteral>(value));
     return task.parseKeyword(false);
 }
 
@@ -71,20 +85,13 @@ sclStop sclNumberLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
 
 sclKeyword* sclStringLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     const char*& cursor = task.cursor();
-    const char* start = cursor;
-    sclTask::cachedWord& cached = task.cacheAt(start);
-    if (!cached.literalEnd) {
-        const char* close = start;
-        while (*close && *close != '\n' && *close != '"') ++close;
-        if (*close != '"') task.fail(97);
-        cursor = close + 1;
-        task.skipBlanks();
-        cached.literalLength = static_cast<uint32_t>(close - start);
-        cached.literalEnd = task.readPosition();
-    } else {
-        cursor = task.text() + cached.literalEnd;
-    }
-    value.setString(std::string_view(start, cached.literalLength));
+    const char* close = cursor;
+    while (*close && *close != '\n' && *close != '"') ++close;
+    if (*close != '"') task.fail(97);
+    value.setString(std::string_view(cursor, static_cast<size_t>(close - cursor)));
+    cursor = close + 1;
+    task.skipBlanks();
+    task.rememberLiteral(std::make_unique<sclKnownLiteral>(value));
     return task.parseKeyword(false);
 }
 

@@ -16,6 +16,26 @@ sclKeyword* readClause(sclTask& task, sclValue& value, sclTerminator expected, i
     return end;
 }
 
+// Adds the step to the loop variable; true while the loop goes on.
+bool stepLoop(sclTask& task, const sclForNextVector& loop) {
+    double reached = 0;
+    sclVariable* variable = loop.variable.variable();
+    if (!variable->isArray()) {
+        auto* scalar = static_cast<sclNumericalVariable*>(variable);
+        scalar->setNumber(scalar->number() + loop.step);
+        reached = scalar->number();
+    } else {
+        sclValue value;
+        loop.variable.get(value);
+        if (!value.isNumber()) throw "variable not numerical in sclForNextVector::next()";
+        value.setNumber(value.number() + loop.step);
+        reached = value.number();
+        loop.variable.set(task, std::move(value));
+    }
+    reached = sclValue::reduce(reached);
+    return loop.step > 0 ? reached <= loop.end : reached >= loop.end;
+}
+
 }  // namespace
 
 sclState sclWhile(sclTask& task, sclState) {
@@ -120,18 +140,12 @@ sclState sclNext(sclTask& task, sclState) {
     sclForNextVector& loop = loops.back();
     if (named.variable() && !(named == loop.variable)) task.failAt(102, variable);
 
-    sclValue value;
-    loop.variable.get(value);
-    if (!value.isNumber()) throw "variable not numerical in sclForNextVector::next()";
-    value.setNumber(value.number() + loop.step);
-    const double reached = sclValue::reduce(value.number());
-    loop.variable.set(task, std::move(value));
-    if (loop.step > 0 ? reached <= loop.end : reached >= loop.end) {
-        task.setReadPosition(loop.position);
-        return sclState::jumped;
+    if (!stepLoop(task, loop)) {
+        loops.pop_back();
+        return word->getStatementEnd();
     }
-    loops.pop_back();
-    return word->getStatementEnd();
+    task.setReadPosition(loop.position);
+    return sclState::jumped;
 }
 
 }  // namespace korval

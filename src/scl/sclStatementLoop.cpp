@@ -61,7 +61,28 @@ sclState sclTask::executeStatements(sclState state) {
     return state;
 }
 
+// Skipping from a position in a mode always ends at the same place with the same
+// stop: it is remembered for the position (faults are not, and recur).
 sclStop sclTask::skipStatements(sclSkipMode mode) {
+    const char* start = read_;
+    {
+        const cachedExtra& known = extraAt(start);
+        if (known.skipMode == static_cast<int32_t>(mode)) {
+            wordStart_ = text_ + known.skipStopWord;
+            read_ = text_ + known.skipEnd;
+            return known.skipStop;
+        }
+    }
+    const sclStop stop = skipStatementsOnce(mode);
+    cachedExtra& skipped = extraAt(start);
+    skipped.skipMode = static_cast<int32_t>(mode);
+    skipped.skipStop = stop;
+    skipped.skipStopWord = wordPosition();
+    skipped.skipEnd = readPosition();
+    return stop;
+}
+
+sclStop sclTask::skipStatementsOnce(sclSkipMode mode) {
     nestingGuard nested(*this);
     sclState state = sclState::lineEnd;
     for (;;) {

@@ -45,7 +45,8 @@ sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments)
       read_(text_),
       wordStart_(text_),
       variableTable_(gnameHashPolicyNoCase::instance, 20),
-      cacheSlots_(size_t(textLength_) + 1, 0) {
+      cache_(size_t(textLength_) + 1) {
+    if (textLength_ >= nameBit) throw "program text too long in sclTask::sclTask()";
     for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
         if (findVariable(argument->name)) continue;
         const uint32_t type = argument->value.baseType();

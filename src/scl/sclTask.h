@@ -125,6 +125,17 @@ public:
     // 23. Called every 10 statements (the periodic yield) and when a thread task ends.
     virtual void accountTime() {}
 
+    // Whether this kind of task forbids the statement or function of that keyword
+    // id; the lists are asked once.
+    bool forbidsCommand(int32_t id) {
+        if (!forbiddenCommands_) forbiddenCommands_ = &forbiddenCommands();
+        return forbiddenCommands_->test(static_cast<size_t>(id));
+    }
+    bool forbidsFunction(int32_t id) {
+        if (!forbiddenFunctions_) forbiddenFunctions_ = &forbiddenFunctions();
+        return forbiddenFunctions_->test(static_cast<size_t>(id));
+    }
+
     // Running.
     // From the start of the text with the budget of the program or of the kind.
     // Script faults leave as sclError, for the caller to report.
@@ -141,7 +152,10 @@ public:
     // Reads the next word, records its start as the error position and moves past
     // it and the blanks after it. A name that is not a keyword is the task's
     // variable (created when absent) with enterVariables, else sclWords().unknown.
-    sclKeyword* parseKeyword(bool enterVariables);
+    inline sclKeyword* parseKeyword(bool enterVariables);
+    // A literal read without fault at the last word's position reads from now on as
+    // word, which carries its value, and ends at the present read position.
+    void rememberLiteral(std::unique_ptr<sclKeyword> word);
     // Reads the last word again with variables entered (a name first read as unknown).
     sclKeyword* rereadWithVariables();
     // Blanks, TABs and line continuations ("\" then the line end).
@@ -220,20 +234,30 @@ private:
     // while the program runs, so each position is read once; errors are not
     // remembered and are found again each time the position is read.
     struct cachedWord {
-        sclKeyword* word = nullptr;  // null for a name not yet entered as a variable
-        uint32_t next = 0;           // read position after the word
-        bool isName = false;
-        // A literal whose characters start here: the read position after it (0: not
-        // yet read), and its number, or its string's length.
-        uint32_t literalEnd = 0;
-        uint32_t literalLength = 0;
-        double number = 0;
+        sclKeyword* word = nullptr;  // null: nothing read here yet
+        uint32_t next = 0;           // read position after the word; nameBit: a name
+        uint32_t extra = 0;          // index + 1 in extras_ of what more is known here
     };
-    friend class sclNumberLiteral;
-    friend class sclStringLiteral;
+    static constexpr uint32_t nameBit = 0x80000000u;
+    // The line that a jump whose target expression starts at a position went to
+    // last, and where skipping statements from there stopped.
+    struct cachedExtra {
+        uint32_t lineNumber = 0;
+        uint32_t lineTarget = UINT32_MAX;  // UINT32_MAX: no jump remembered
+        int32_t skipMode = -1;             // -1: no skip remembered
+        sclStop skipStop = sclStop::goOn;
+        uint32_t skipStopWord = 0;  // start of the word at which it stopped
+        uint32_t skipEnd = 0;
+    };
 
-    cachedWord& cacheAt(const char* position);
-    const cachedWord* cachedAt(const char* position) const;
+    cachedExtra& extraAt(const char* position) {
+        uint32_t& extra = cache_[static_cast<size_t>(position - text_)].extra;
+        if (extra == 0) return newExtra(extra);
+        return extras_[extra - 1];
+    }
+    cachedExtra& newExtra(uint32_t& extra);
+    sclStop skipStatementsOnce(sclSkipMode mode);
+    void remember(const char* start, sclKeyword* word, bool isName);
     sclKeyword* lexWord(bool enterVariables);
     sclKeyword* lexName(bool enterVariables);
     sclKeyword* lexOperator(char first);
@@ -250,14 +274,17 @@ private:
     uint32_t statementCount_ = 0;
     uint32_t nesting_ = 0;
     sclTaskLimits limits_;
+    const sclKeywordSet* forbiddenCommands_ = nullptr;
+    const sclKeywordSet* forbiddenFunctions_ = nullptr;
     const std::unordered_map<uint32_t, uint32_t>* lineTable_ = nullptr;
 
     jhashImplementedTable<gstr> variableTable_;
     std::vector<std::unique_ptr<sclVariable>> variables_;
     gstr name_;  // scratch for the lexer
 
-    std::vector<uint32_t> cacheSlots_;  // per text position: index + 1 in cache_, 0 none
-    std::vector<cachedWord> cache_;
+    std::vector<cachedWord> cache_;  // one per text position and the final NUL
+    std::vector<cachedExtra> extras_;
+    std::vector<std::unique_ptr<sclKeyword>> literals_;
 
     sclControlStacks control_;
     gstr pendingText_;
@@ -267,5 +294,24 @@ private:
     std::unique_ptr<sclFileTable> files_;
     gstr driverError_;
 };
+
+// The common case, a word already read at this position, is inline.
+sclKeyword* sclTask::parseKeyword(bool enterVariables) {
+    const cachedWord& cached = cache_[static_cast<size_t>(read_ - text_)];
+    sclKeyword* word = cached.word;
+    if (word) {
+        if (!(cached.next & nameBit)) {
+            wordStart_ = read_;
+            read_ = text_ + cached.next;
+            return word;
+        }
+        if (!enterVariables || word != words_.unknown) {
+            wordStart_ = read_;
+            read_ = text_ + (cached.next & ~nameBit);
+            return enterVariables ? word : words_.unknown;
+        }
+    }
+    return lexWord(enterVariables);
+}
 
 }  // namespace korval

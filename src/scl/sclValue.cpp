@@ -7,40 +7,27 @@ namespace korval {
 
 namespace {
 
-constexpr double lowestInteger = -2147483648.0;
-constexpr double highestUnsigned = 4294967295.0;
 constexpr double twoTo33 = 8589934592.0;
-
-uint32_t classifyWhole(double r) {
-    constexpr uint32_t N = sclValue::NUMBER, I = sclValue::INTEGER, U = sclValue::UNSIGNED,
-                       P = sclValue::POSITIVE, B = sclValue::BYTE;
-    if (r < -128) return N | I;
-    if (r < 0) return N | I | B;
-    if (r == 0) return N | I | U | B;
-    if (r <= 255) return N | I | U | P | B;
-    if (r <= 2147483647.0) return N | I | U | P;
-    return N | U | P;
-}
 
 }  // namespace
 
-double sclValue::reduce(double x) {
-    // Whole numbers of up to 33 bits are their own reduction: the common case of
-    // counters and subscripts skips the split.
-    if (std::fabs(x) < twoTo33) {
-        const auto whole = static_cast<int64_t>(x);
-        if (static_cast<double>(whole) == x) return x;
-    }
+double sclValue::reduceFraction(double x) {
     int exponent = 0;
     const double mantissa = std::frexp(x, &exponent);
     return std::ldexp(std::floor(mantissa * twoTo33 + 0.5), exponent - 33);
 }
 
-uint32_t sclValue::classify(double x) {
-    if (std::isinf(x) || std::isnan(x)) return NUMBER;
+// Numbers that are not whole, or lie outside the classified range, before reduction.
+// Beyond 2^32 and below -2^31 - 1 (and for infinities and NaN) the reduction cannot
+// bring a number into the range; a number farther from a whole number than the
+// reduction's last bit cannot become whole.
+uint32_t sclValue::classifyReduced(double x) {
+    if (!(x > -2147483649.0 && x < 4294967296.0)) return NUMBER;
+    const double fraction = std::fabs(x - std::floor(x + 0.5));
+    if (fraction > std::fabs(x) * 0x1p-32) return NUMBER;
     const double r = reduce(x);
-    if (r < lowestInteger || r > highestUnsigned || r != std::floor(r)) return NUMBER;
-    return classifyWhole(r);
+    if (r < -2147483648.0 || r > 4294967295.0 || r != std::floor(r)) return NUMBER;
+    return classifyWhole(static_cast<int64_t>(r));
 }
 
 int32_t sclValue::checkError(uint32_t mask) {
@@ -53,9 +40,5 @@ int32_t sclValue::checkError(uint32_t mask) {
     if (mask & BYTE) return 7;
     return 29;
 }
-
-int32_t sclValue::integerValue() const { return static_cast<int32_t>(std::floor(number_ + 0.5)); }
-
-uint32_t sclValue::unsignedValue() const { return static_cast<uint32_t>(std::floor(number_ + 0.5)); }
 
 }  // namespace korval

@@ -44,8 +44,8 @@ public:
 
     // Whole-number readings of a number that carries INTEGER, UNSIGNED or POSITIVE:
     // the floor of the number plus one half.
-    int32_t integerValue() const;
-    uint32_t unsignedValue() const;
+    int32_t integerValue() const { return static_cast<int32_t>(roundHalfUp(number_)); }
+    uint32_t unsignedValue() const { return static_cast<uint32_t>(roundHalfUp(number_)); }
 
     // Setting a value of one type releases the string of the previous type.
     void setNumber(double x) { setClassifiedNumber(x, classify(x)); }
@@ -74,15 +74,45 @@ public:
     // NUMBER and the flags that x earns: none besides NUMBER for the overflow values
     // and for numbers that are not whole (after the 33-bit reduction) or lie outside
     // -2147483648 to 4294967295.
-    static uint32_t classify(double x);
+    static uint32_t classify(double x) {
+        // Whole numbers in range are their own reduction (the common case).
+        if (x >= -2147483648.0 && x <= 4294967295.0) {
+            const auto whole = static_cast<int64_t>(x);
+            if (static_cast<double>(whole) == x) return classifyWhole(whole);
+        }
+        return classifyReduced(x);
+    }
     // x with its mantissa rounded to 33 significant bits (halves raised), so that
     // numbers differing only in the last bits of a double compare equal.
-    static double reduce(double x);
+    static double reduce(double x) {
+        if (x > -8589934592.0 && x < 8589934592.0) {
+            const auto whole = static_cast<int64_t>(x);
+            if (static_cast<double>(whole) == x) return x;
+        }
+        return reduceFraction(x);
+    }
     // The error number of a value that fails a check against mask: 71, 60, 5, 35,
     // 83, 65 or 7 by the mask's lowest flag, 29 "Illegal value" for any other mask.
     static int32_t checkError(uint32_t mask);
 
 private:
+    // The floor of x + 0.5, for numbers well within 64 bits.
+    static int64_t roundHalfUp(double x) {
+        const double shifted = x + 0.5;
+        const auto whole = static_cast<int64_t>(shifted);
+        return whole - (static_cast<double>(whole) > shifted ? 1 : 0);
+    }
+    static uint32_t classifyWhole(int64_t r) {
+        if (r < -128) return NUMBER | INTEGER;
+        if (r < 0) return NUMBER | INTEGER | BYTE;
+        if (r == 0) return NUMBER | INTEGER | UNSIGNED | BYTE;
+        if (r <= 255) return NUMBER | INTEGER | UNSIGNED | POSITIVE | BYTE;
+        if (r <= 2147483647) return NUMBER | INTEGER | UNSIGNED | POSITIVE;
+        return NUMBER | UNSIGNED | POSITIVE;
+    }
+    static uint32_t classifyReduced(double x);
+    static double reduceFraction(double x);
+
     void releaseString() {
         if (type_ & STRING) string_.clear();
     }

@@ -30,23 +30,22 @@ bool sclSubscripts::operator==(const sclSubscripts& other) const {
     return count_ == other.count_ && std::equal(data(), data() + count_, other.data());
 }
 
-sclState sclVariable::execute(sclTask& task, sclState) {
-    sclReference reference;
-    sclKeyword* next = parseReference(task, reference);
+sclState sclVariable::readAssignedValue(sclTask& task, sclKeyword* next, sclValue& value) {
     if (next != task.words().equal) next->generateAssignmentError(task, true);
+    return task.endOf(task.parseKeyword(true)->parseExpression(task, value, sclLevel::full));
+}
+
+sclState sclVariable::execute(sclTask& task, sclState) {
     sclValue value;
-    sclKeyword* end = task.parseKeyword(true)->parseExpression(task, value, sclLevel::full);
-    const sclState state = task.endOf(end);
-    reference.set(task, std::move(value));
+    const sclState state = readAssignedValue(task, readAfterScalar(task), value);
+    if (value.baseType() != baseType()) task.fail(82);
+    setValueDirect(std::move(value));
     return state;
 }
 
 sclKeyword* sclVariable::parseReference(sclTask& task, sclReference& reference) {
     reference.setScalar(this);
-    sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftBracket) task.fail(23);
-    if (next == task.words().leftParenthesis) task.fail(24);
-    return next;
+    return readAfterScalar(task);
 }
 
 void sclReference::get(sclValue& value) const {

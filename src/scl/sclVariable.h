@@ -40,15 +40,15 @@ private:
 
 class sclVariable : public sclWord, public jhashEntry<gstr> {
 public:
-    explicit sclVariable(gstr name) : name_(std::move(name)) {}
+    explicit sclVariable(gstr name, bool isArray = false) : name_(std::move(name)), isArray_(isArray) {}
     const gstr& key() const override { return name_; }
     const gstr& name() const { return name_; }
 
     // STRING, NUMBER or BOOLEAN.
     virtual uint32_t baseType() const = 0;
-    virtual bool isArray() const { return false; }
+    bool isArray() const { return isArray_; }
 
-    // An assignment: reference, "=", expression, statement end.
+    // An assignment: variable, "=", expression, statement end (arrays: sclArray).
     sclState execute(sclTask& task, sclState state) override;
     // A scalar: the next word read without entering variables ("[" 23, "(" 24).
     sclKeyword* parseReference(sclTask& task, sclReference& reference) override;
@@ -56,13 +56,24 @@ public:
     // Scalars only: stores a value of the variable's base type (the caller checks).
     virtual void setValueDirect(sclValue&& value) = 0;
 
+protected:
+    // next must be "=" (else its assignment error); reads the expression after it,
+    // which must end the statement, into value and returns the state of that end.
+    static sclState readAssignedValue(sclTask& task, sclKeyword* next, sclValue& value);
+
 private:
     gstr name_;
+    bool isArray_;
 };
 
 class sclNumericalVariable final : public sclVariable {
 public:
     using sclVariable::sclVariable;
+    double number() const { return number_; }
+    void setNumber(double x) {
+        number_ = x;
+        type_ = sclValue::classify(x);
+    }
     uint32_t baseType() const override { return sclValue::NUMBER; }
     void getValueDirect(sclValue& value) const override { value.setClassifiedNumber(number_, type_); }
     void setValueDirect(sclValue&& value) override {
@@ -103,10 +114,11 @@ private:
 // growth, so that an array filled one element at a time is not copied each time.
 class sclArray : public sclVariable {
 public:
-    using sclVariable::sclVariable;
+    explicit sclArray(gstr name) : sclVariable(std::move(name), true) {}
     ~sclArray() override;
-    bool isArray() const override { return true; }
 
+    // An assignment to an element: "[" subscripts "]", "=", expression, statement end.
+    sclState execute(sclTask& task, sclState state) override;
     // The element's value, after "[" subscripts "]"; the next word is read without
     // entering variables. Outside the bounds an element reads as 0, "" or false.
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;
