@@ -2,7 +2,7 @@
 // handler are statements not carried out yet (error 30 when run);
 // sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
-#include "scl/sclPrint.h"
+#include "scl/sclConsoleOutput.h"
 
 namespace korval {
 
@@ -12,11 +12,11 @@ const sclStatementEntry statements[] = {
     // Console
     {"ASK"},
     {"CONFIRM"},
-    {"ERRMSG"},
-    {"INFO"},
+    {"ERRMSG", sclErrmsgStatement},
+    {"INFO", sclInfoStatement},
     {"INPUT"},
-    {"PRINT", sclPrint},
-    {"PROMPT"},
+    {"PRINT", sclPrintStatement},
+    {"PROMPT", sclPromptStatement},
     // Dialogs
     {"BUTTON"},
     {"BUTTON0"},

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(words, lexerError, ::testing::Values(
     sclErrorCase{"LEN = 1", 10, 1},
     sclErrorCase{"PI = 1", 10, 1},
     sclErrorCase{"\"a\" = 1", 10, 1},
-    sclErrorCase{"X = LEN(\"a\")", 31, 1},
+    sclErrorCase{"X$ = TRIGGER$", 31, 1},
     sclErrorCase{"X = 1\nCALL \"P\"", 30, 2},
     sclErrorCase{"X = 1\nX = Y + BUFFER$", 31, 2},
     sclErrorCase{"X = 1\nRTSSEND \"a\"", 30, 2},
