@@ -145,8 +145,6 @@ public:
     bool runSubroutine(uint32_t position);
     sclState executeStatements(sclState state);
     sclStop skipStatements(sclSkipMode mode);
-    void setInstructionBudget(int64_t budget) { budget_ = budget; }
-    int64_t instructionBudget() const { return budget_; }
 
     // The lexer.
     // Reads the next word, records its start as the error position and moves past
