@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libbenchmark-dev libsqlite3-dev libssl-dev
   libpng-dev
   libcanberra-dev
+  # Interpreters the SCL benchmark compares itself with.
+  bwbasic yabasic
 )
 
 missing=()

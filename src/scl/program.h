@@ -15,12 +15,16 @@ namespace korval {
 class gprogram final : public gdeclaredObject {
 public:
     using gdeclaredObject::gdeclaredObject;
+    using gdeclaredObject::station;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::program); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
 
     // The CODE lines joined by line feeds, none after the last; null without CODE.
     const gstr& text() const { return text_; }
+    // A text given whole (a program file run from the command line, tests); it must
+    // be set before the program first runs.
+    void setText(gstr text) { text_ = std::move(text); }
     bool execAtStartup() const { return execAtStartup_.value_or(false); }
     bool showAlways() const { return showAlways_.value_or(false); }
     // Null when not declared.

@@ -1,13 +1,22 @@
 // korval-station: the station computer's command line, without a desktop.
 //   korval-station check STATION   load a station file and report its loader code
+//   korval-station scl PROGRAM [NAME=VALUE ...]
+//                                  run an SCL program file as a plain program
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "log/eventSink.h"
 #include "platform/consoleOperator.h"
 #include "platform/settingsStore.h"
+#include "scl/program.h"
+#include "scl/sclConsoleTask.h"
+#include "scl/sclKeywordTable.h"
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 
@@ -40,9 +49,93 @@ int check(const std::string& path) {
     return outcome.code;
 }
 
+// Exit codes of `scl`: a script error, a bad argument, an unreadable program file.
+constexpr int sclScriptError = 2;
+constexpr int badUsage = 64;
+constexpr int unreadableInput = 66;
+
+// A letter or "_", then letters, digits or "_", optionally "$" or "%" at the end;
+// keywords cannot be variables.
+bool isVariableName(const std::string& name) {
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    for (size_t i = 1; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool suffix = i + 1 == name.size() && (c == '$' || c == '%');
+        if (!suffix && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    }
+    return sclKeywordTable::instance().find(name) == nullptr;
+}
+
+// NAME=VALUE: a name ending in "$" takes the text, in "%" ON or OFF, others a number.
+bool parseProgramArgument(const std::string& text, sclProgramArgument& argument) {
+    const size_t equal = text.find('=');
+    if (equal == std::string::npos) return false;
+    const std::string name = text.substr(0, equal);
+    const std::string value = text.substr(equal + 1);
+    if (!isVariableName(name)) return false;
+    argument.name = gstr(std::string_view(name));
+    switch (name.back()) {
+    case '$': argument.value.setString(std::string_view(value)); return true;
+    case '%':
+        if (gstr::compareNoCase(value, "ON") != 0 && gstr::compareNoCase(value, "OFF") != 0) return false;
+        argument.value.setBoolean(gstr::compareNoCase(value, "ON") == 0);
+        return true;
+    default: {
+        const gnumFormat decimal(10);
+        const char* end = nullptr;
+        double number = 0;
+        if (decimal.parse(value.c_str(), end, number, gnumFormat::LeadingSign::allowed) != 0 || *end) return false;
+        argument.value.setNumber(number);
+        return true;
+    }
+    }
+}
+
+// The program file's lines joined by line feeds, carriage returns removed.
+bool readProgramText(const std::string& path, std::string& text) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    text = contents.str();
+    std::erase(text, '\r');
+    return true;
+}
+
+int runProgram(int argc, char** argv) {
+    std::string text;
+    if (!readProgramText(argv[2], text)) {
+        std::fprintf(stderr, "korval-station: cannot read %s: %s\n", argv[2], std::strerror(errno));
+        return unreadableInput;
+    }
+    sclProgramArguments arguments;
+    for (int i = 3; i < argc; ++i) {
+        sclProgramArgument argument;
+        if (!parseProgramArgument(argv[i], argument)) {
+            std::fprintf(stderr, "korval-station: bad program argument %s (NAME=VALUE; NAME$ a text, NAME%% ON or OFF, "
+                                 "other names a number)\n", argv[i]);
+            return badUsage;
+        }
+        arguments.push_back(std::move(argument));
+    }
+    gconsoleOperator console;
+    gnullEventSink events;
+    gsettingsStore settings = gsettingsStore::openMachine();
+    gstation station({console, events, settings});
+    gprogram program(station);
+    program.setName(gstr(std::string_view(argv[2])));
+    program.setText(gstr(std::string_view(text)));
+    sclConsoleTask task(program, arguments, stdout, stdin, stderr);
+    const bool ended = task.runToEnd();
+    if (task.wroteAnything() && !task.endsWithLineFeed()) std::fputc('\n', stdout);
+    std::fflush(stdout);
+    return ended ? 0 : sclScriptError;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: korval-station check STATION\n");
-    return 64;
+    std::fprintf(stderr, "usage: korval-station check STATION\n"
+                         "       korval-station scl PROGRAM [NAME=VALUE ...]\n");
+    return badUsage;
 }
 
 }  // namespace
@@ -50,6 +143,7 @@ int usage() {
 int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
+        if (argc >= 3 && std::strcmp(argv[1], "scl") == 0) return runProgram(argc, argv);
         return usage();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korval-station: %s\n", e.what());

@@ -1,0 +1,68 @@
+// Fuzz target: arbitrary bytes as an SCL program, run as a console task with an
+// instruction budget and tight bounds on arrays, strings, stacks and nesting.
+// Every input must end, normally or with a script error; an internal error (a
+// thrown text) is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "log/eventSink.h"
+#include "platform/operatorInterface.h"
+#include "platform/settingsStore.h"
+#include "scl/program.h"
+#include "scl/sclConsoleTask.h"
+#include "station/station.h"
+
+namespace {
+
+using namespace korval;
+
+// Programs are capped so that each run stays short.
+constexpr size_t maximumInput = 4096;
+constexpr int64_t instructionBudget = 20000;
+
+class silentOperator final : public goperatorInterface {
+public:
+    gmessageAnswer messageBox(std::string_view, gmessageButtons, gmessageIcon) override { return gmessageAnswer::Cancel; }
+};
+
+struct programWorld {
+    silentOperator ui;
+    gnullEventSink events;
+    std::unique_ptr<gsettingsStore> settings;
+    std::unique_ptr<gstation> station;
+};
+
+programWorld* world = nullptr;
+
+sclTaskLimits fuzzLimits() {
+    sclTaskLimits limits;
+    limits.arrayBytes = 1 << 20;
+    limits.stringLength = 1 << 16;
+    limits.stackRecords = 1000;
+    return limits;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/korval-fuzz-scl-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    setenv("KORVAL_HOME", folder, 1);
+    world = new programWorld;
+    world->settings = std::make_unique<gsettingsStore>(std::filesystem::path(folder) / "machine.settings");
+    world->station = std::make_unique<gstation>(gstationServices{world->ui, world->events, *world->settings});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > maximumInput) return 0;
+    gprogram program(*world->station);
+    program.setName("fuzz");
+    program.setText(gstr(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)));
+    sclConsoleTask task(program, {}, nullptr, nullptr, nullptr, instructionBudget);
+    task.setLimits(fuzzLimits());
+    task.runToEnd();
+    return 0;
+}

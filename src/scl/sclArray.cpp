@@ -1,0 +1,197 @@
+// Arrays: subscripts, first use, element access, and growth of the bounds with
+// room kept beyond them so that filling an array element by element stays linear.
+#include <algorithm>
+#include <new>
+
+#include "scl/sclTask.h"
+#include "scl/sclVariable.h"
+
+namespace korval {
+
+namespace {
+
+constexpr int32_t highestSubscript = 0x1FFFFFFF;
+constexpr uint64_t elementBytes = 8;
+
+// The product of the extents' sizes, or UINT64_MAX when it exceeds limit.
+template <class Extent>
+uint64_t countWithin(const Extent* extents, uint32_t dimensions, uint64_t limit) {
+    uint64_t count = 1;
+    for (uint32_t d = 0; d < dimensions; ++d) {
+        const auto size = static_cast<uint64_t>(extents[d].size);
+        if (size != 0 && count > limit / size) return UINT64_MAX;
+        count *= size;
+    }
+    return count;
+}
+
+}  // namespace
+
+sclArray::~sclArray() = default;
+
+int32_t sclArray::lowerBound(uint32_t dimension) const { return static_cast<int32_t>(bounds_[dimension].lower); }
+
+uint32_t sclArray::size(uint32_t dimension) const { return static_cast<uint32_t>(bounds_[dimension].size); }
+
+sclKeyword* sclArray::parseValue(sclTask& task, sclValue& value, bool) {
+    sclKeyword* next = task.parseKeyword(false);
+    if (next == task.words().leftParenthesis) task.fail(24);
+    if (next != task.words().leftBracket) task.fail(0);
+    sclSubscripts subscripts;
+    next = readSubscripts(task, subscripts);
+    getElement(subscripts, value);
+    return next;
+}
+
+sclState sclArray::execute(sclTask& task, sclState) {
+    sclReference reference;
+    sclValue value;
+    const sclState state = readAssignedValue(task, parseReference(task, reference), value);
+    reference.set(task, std::move(value));
+    return state;
+}
+
+sclKeyword* sclArray::parseReference(sclTask& task, sclReference& reference) {
+    sclKeyword* next = task.parseKeyword(false);
+    if (next == task.words().leftParenthesis) task.fail(24);
+    if (next != task.words().leftBracket) task.fail(0);
+    reference.setElement(this);
+    return readSubscripts(task, reference.subscriptsToFill());
+}
+
+void sclArray::setValueDirect(sclValue&&) { throw "array assigned as a scalar in sclArray::setValueDirect()"; }
+
+sclKeyword* sclArray::readSubscripts(sclTask& task, sclSubscripts& subscripts) {
+    const sclSpecialWords& words = task.words();
+    subscripts.clear();
+    sclValue value;
+    for (;;) {
+        sclKeyword* first = task.parseKeyword(true);
+        const uint32_t position = task.wordPosition();
+        sclKeyword* end = first->parseExpression(task, value, sclLevel::full);
+        if (!value.has(sclValue::INTEGER) || value.integerValue() > highestSubscript) task.failAt(25, position);
+        if (end->isStatementEnd()) task.fail(98);
+        const uint32_t given = subscripts.count() + 1;
+        if (dimensions_ != 0 && end == words.rightBracket && given < dimensions_) task.fail(77);
+        if (dimensions_ != 0 && end == words.comma && given == dimensions_) task.fail(80);
+        subscripts.push(value.integerValue());
+        if (end == words.rightBracket) break;
+        if (end != words.comma) end->generateExpressionTermError(task);
+    }
+    if (dimensions_ == 0) create(task, subscripts);
+    return task.parseKeyword(false);
+}
+
+// readIndecesAndCreate: the subscripts of the first use fix the dimensions, each
+// with one element.
+void sclArray::create(sclTask& task, const sclSubscripts& subscripts) {
+    if (dimensions_ != 0) throw "array initialized in sclArray::readIndecesAndCreate()";
+    auto bounds = std::make_unique<extent[]>(subscripts.count());
+    for (uint32_t d = 0; d < subscripts.count(); ++d) bounds[d] = {subscripts[d], 1};
+    auto room = std::make_unique<extent[]>(subscripts.count());
+    std::copy(bounds.get(), bounds.get() + subscripts.count(), room.get());
+    try {
+        allocate(1);
+    } catch (const std::bad_alloc&) {
+        task.fail(1);
+    }
+    releaseOld();
+    dimensions_ = subscripts.count();
+    bounds_ = std::move(bounds);
+    room_ = std::move(room);
+}
+
+bool sclArray::contains(const sclSubscripts& subscripts) const {
+    for (uint32_t d = 0; d < dimensions_; ++d) {
+        const int64_t offset = int64_t(subscripts[d]) - bounds_[d].lower;
+        if (offset < 0 || offset >= bounds_[d].size) return false;
+    }
+    return true;
+}
+
+uint64_t sclArray::slotOf(const sclSubscripts& subscripts) const {
+    uint64_t slot = 0, stride = 1;
+    for (uint32_t d = 0; d < dimensions_; ++d) {
+        slot += static_cast<uint64_t>(subscripts[d] - room_[d].lower) * stride;
+        stride *= static_cast<uint64_t>(room_[d].size);
+    }
+    return slot;
+}
+
+void sclArray::getElement(const sclSubscripts& subscripts, sclValue& value) const {
+    if (dimensions_ == 0) throw "array not initialized in sclArray::readIndeces()";
+    if (contains(subscripts)) {
+        readSlot(slotOf(subscripts), value);
+    } else {
+        readDefault(value);
+    }
+}
+
+void sclArray::setElement(sclTask& task, const sclSubscripts& subscripts, sclValue&& value) {
+    if (dimensions_ == 0) throw "array not initialized in sclArray::readIndeces()";
+    if (!contains(subscripts)) grow(task, subscripts);
+    writeSlot(slotOf(subscripts), std::move(value));
+}
+
+// Extends the bounds to the element; when the storage has no room for them, it
+// is reallocated with each dimension that must grow doubled in that direction
+// (or, when that would pass the task's limit, just large enough).
+void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
+    const uint64_t limit = task.limits().arrayBytes / elementBytes;
+    auto bounds = std::make_unique<extent[]>(dimensions_);
+    auto room = std::make_unique<extent[]>(dimensions_);
+    bool fits = true;
+    for (uint32_t d = 0; d < dimensions_; ++d) {
+        const int64_t s = subscripts[d];
+        const int64_t lower = std::min(bounds_[d].lower, s);
+        const int64_t last = std::max(bounds_[d].lower + bounds_[d].size - 1, s);
+        bounds[d] = {lower, last - lower + 1};
+        const extent& r = room_[d];
+        const int64_t roomLower = lower < r.lower ? std::max<int64_t>(std::min(lower, r.lower - r.size), INT32_MIN) : r.lower;
+        const int64_t roomLast = last >= r.lower + r.size ? std::min<int64_t>(std::max(last, r.lower + 2 * r.size - 1), highestSubscript) : r.lower + r.size - 1;
+        room[d] = {roomLower, roomLast - roomLower + 1};
+        fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
+    }
+    if (countWithin(bounds.get(), dimensions_, limit) > limit) task.fail(1);
+    if (!fits) {
+        if (countWithin(room.get(), dimensions_, limit) > limit) std::copy(bounds.get(), bounds.get() + dimensions_, room.get());
+        try {
+            relocate(room);
+        } catch (const std::bad_alloc&) {
+            task.fail(1);
+        }
+    }
+    bounds_ = std::move(bounds);
+}
+
+// Moves every element within the present bounds into storage laid out by newRoom.
+void sclArray::relocate(const std::unique_ptr<extent[]>& newRoom) {
+    allocate(countWithin(newRoom.get(), dimensions_, UINT64_MAX));
+    sclSubscripts at;
+    for (uint32_t d = 0; d < dimensions_; ++d) at.push(static_cast<int32_t>(bounds_[d].lower));
+    const std::unique_ptr<extent[]> oldRoom = std::move(room_);
+    for (bool more = true; more;) {
+        uint64_t from = 0, to = 0, oldStride = 1, newStride = 1;
+        for (uint32_t d = 0; d < dimensions_; ++d) {
+            from += static_cast<uint64_t>(at[d] - oldRoom[d].lower) * oldStride;
+            to += static_cast<uint64_t>(at[d] - newRoom[d].lower) * newStride;
+            oldStride *= static_cast<uint64_t>(oldRoom[d].size);
+            newStride *= static_cast<uint64_t>(newRoom[d].size);
+        }
+        moveSlot(from, to);
+        more = false;
+        for (uint32_t d = 0; d < dimensions_ && !more; ++d) {
+            if (at[d] + 1 < bounds_[d].lower + bounds_[d].size) {
+                at.set(d, at[d] + 1);
+                more = true;
+            } else {
+                at.set(d, static_cast<int32_t>(bounds_[d].lower));
+            }
+        }
+    }
+    releaseOld();
+    room_ = std::make_unique<extent[]>(dimensions_);
+    std::copy(newRoom.get(), newRoom.get() + dimensions_, room_.get());
+}
+
+}  // namespace korval

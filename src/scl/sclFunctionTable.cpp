@@ -1,0 +1,147 @@
+// The built-in functions: each name with its handler and its argument masks.
+// Entries without a handler are functions not carried out yet (error 31 when
+// called); sclFunction.h says how a function is added.
+#include "scl/sclFunction.h"
+
+#include "scl/sclCheckCharacters.h"
+#include "scl/sclDateFunctions.h"
+#include "scl/sclLocalTime.h"
+#include "scl/sclNumberFunctions.h"
+#include "scl/sclNumbersFromText.h"
+#include "scl/sclTextFromNumbers.h"
+#include "scl/sclTextFunctions.h"
+
+namespace korval {
+
+namespace {
+
+// Argument masks.
+constexpr uint32_t S = sclValue::STRING, N = sclValue::NUMBER, I = sclValue::INTEGER, U = sclValue::UNSIGNED,
+                   P = sclValue::POSITIVE, B = sclValue::BYTE;
+
+const sclFunctionEntry functions[] = {
+    // Numbers
+    {"ABS", sclAbsFunction, {N}},
+    {"COS", sclCosFunction, {N}},
+    {"EXP", sclExpFunction, {N}},
+    {"LN", sclLnFunction, {N}},
+    {"LOG2", sclLog2Function, {N}},
+    {"LOG10", sclLog10Function, {N}},
+    {"MOD", sclModFunction, {N, N}},
+    {"RND", sclRndFunction, {N}},
+    {"RNDDWN", sclRndDwnFunction, {N}},
+    {"RNDUP", sclRndUpFunction, {N}},
+    {"SIN", sclSinFunction, {N}},
+    {"SQRT", sclSqrtFunction, {N}},
+    {"TAN", sclTanFunction, {N}},
+    // Text
+    {"CHKSUM$", sclChksumFunction, {S}},
+    {"LEFT$", sclLeftFunction, {S, U}},
+    {"LEN", sclLenFunction, {S}},
+    {"LRC$", sclLrcFunction, {S}},
+    {"MID$", sclMidFunction, {S, P, U}},
+    {"MITEQ$", sclMiteqFunction, {S}},
+    {"POS", sclPosFunction, {S, S}},
+    {"RIGHT$", sclRightFunction, {S, U}},
+    {"ASCII", sclAsciiFunction, {S}},
+    {"CCNV$", sclCcnvFunction, {S}},
+    {"HCNV$", sclHcnvFunction, {S}},
+    {"SASCII", sclSasciiFunction, {S}},
+    {"CHR$", sclChrFunction, {B}},
+    // Numbers from text
+    {"BCDVAL", sclBcdValFunction, {S}},
+    {"BEVAL", sclLohiValFunction, {S}},
+    {"BINVAL", sclBinValFunction, {S}},
+    {"HEXVAL", sclHexValFunction, {S}},
+    {"HILOVAL", sclHiloValFunction, {S}},
+    {"IVAL", sclIvalFunction, {S}},
+    {"LEVAL", sclHiloValFunction, {S}},
+    {"LOHIVAL", sclLohiValFunction, {S}},
+    {"OCTVAL", sclOctValFunction, {S}},
+    {"SBEVAL", sclSlohiValFunction, {S}},
+    {"SHILOVAL", sclShiloValFunction, {S}},
+    {"SLEVAL", sclShiloValFunction, {S}},
+    {"SLOHIVAL", sclSlohiValFunction, {S}},
+    {"VAL", sclValFunction, {S}},
+    // Text from numbers
+    {"BCDFMT$", sclBcdFmtFunction, {N, P}},
+    {"BEFMT$", sclLohiFmtFunction, {N, P}},
+    {"BINFMT$", sclBinFmtFunction, {N, P}},
+    {"FMT$", sclFmtFunction, {N, U, U}},
+    {"HEXFMT$", sclHexFmtFunction, {N, P}},
+    {"HEXFMT2$", sclHexFmt2Function, {N, P}},
+    {"HILOFMT$", sclHiloFmtFunction, {N, P}},
+    {"ISTR$", sclIstrFunction, {N}},
+    {"LEFMT$", sclHiloFmtFunction, {N, P}},
+    {"LOHIFMT$", sclLohiFmtFunction, {N, P}},
+    {"OCTFMT$", sclOctFmtFunction, {N, P}},
+    {"STR$", sclStrFunction, {N}},
+    // Date and time
+    {"DAY", sclDayFunction, {N}},
+    {"GMT", sclGmtFunction, {N}},
+    {"HRS", sclHrsFunction, {N}},
+    {"LCTIME", sclLctimeFunction, {N}},
+    {"MINS", sclMinsFunction, {N}},
+    {"MKTIME", sclMktimeFunction, {I, I, I, I, I, I}},
+    {"MON", sclMonFunction, {N}},
+    {"MON$", sclMonNameFunction, {N}},
+    {"MONAB$", sclMonAbbreviationFunction, {N}},
+    {"SECS", sclSecsFunction, {N}},
+    {"TIME", sclTimeFunction},
+    {"TIME$", sclTimeTextFunction, {N}},
+    {"WKDAY", sclWkdayFunction, {N}},
+    {"WKDAY$", sclWkdayNameFunction, {N}},
+    {"WKDAYAB$", sclWkdayAbbreviationFunction, {N}},
+    {"YR", sclYrFunction, {N}},
+    {"INTVMINS$", sclIntvMinsFunction, {N}},
+    {"INTVHRS$", sclIntvHrsFunction, {N}},
+    // Files
+    {"FLEN"},
+    {"FPOS"},
+    // Registers
+    {"ANAMAX"},
+    {"ANAMIN"},
+    {"ANAVAL"},
+    {"BSTDLY"},
+    {"BSTVAL%"},
+    {"DIGVAL"},
+    {"ONLOGSTR$"},
+    {"OFFLOGSTR$"},
+    {"REGERR%"},
+    {"REGHIDDEN%"},
+    {"REGMASK%"},
+    {"REGNAME$"},
+    {"REGSTAT%"},
+    {"STRVAL$"},
+    // Drivers and ports
+    {"CMDENABLED%"},
+    {"DRVENABLED%"},
+    {"DRVERROR$"},
+    {"DRVREADY%"},
+    {"MSGENABLED%"},
+    {"SUSPENDED%"},
+    // Task and station environment
+    {"BUFFER"},
+    {"BUFFER$"},
+    {"NETUP%"},
+    {"PARAM"},
+    {"PARAM$"},
+    {"PARAM%"},
+    {"PRGNAME$"},
+    {"PVAR"},
+    {"PVAR$"},
+    {"PVAR%"},
+    {"RTSPRM$"},
+    {"TRIGGER$"},
+    {"TRIGGERDRV$"},
+    {"TRIGGERMSG$"},
+    {"USR$"},
+    {"USRLVL"},
+    {"USRPRV%"},
+};
+
+}  // namespace
+
+std::span<const sclFunctionEntry> sclFunctionEntries() { return functions; }
+
+}  // namespace korval

@@ -1,0 +1,85 @@
+// The base behaviour of words, the expression loop, and the words that only
+// report: statement keywords inside expressions, "[" without an array, and the
+// unknown name.
+#include "scl/sclKeyword.h"
+
+#include "scl/sclTask.h"
+
+namespace korval {
+
+sclState sclKeyword::execute(sclTask& task, sclState) { task.fail(10); }
+
+sclKeyword* sclKeyword::parseReference(sclTask& task, sclReference&) { task.fail(101); }
+
+sclStop sclKeyword::scan(sclTask&, sclSkipMode, sclState& state) {
+    state = sclState::inside;
+    return sclStop::goOn;
+}
+
+void sclKeyword::generateExpressionTermError(sclTask&) const {
+    throw "sclKeyword::generateExpressionTermError() was called";
+}
+
+void sclKeyword::generateAssignmentError(sclTask& task, bool assignmentExpected) const {
+    task.fail(assignmentExpected ? 2 : 73);
+}
+
+void sclKeyword::generateStatementEndError(sclTask& task) const { task.fail(73); }
+
+sclKeyword* sclKeyword::parseExpression(sclTask& task, sclValue& value, int32_t level) {
+    sclTask::nestingGuard nested(task);
+    sclKeyword* word = parseValue(task, value, level < sclLevel::sum);
+    while (word->isOperatorAt(level)) word = word->evaluateBinaryOperator(task, value);
+    return word;
+}
+
+sclKeyword* sclWord::parseValue(sclTask& task, sclValue& value, bool) {
+    getValueDirect(value);
+    return readAfterScalar(task);
+}
+
+sclKeyword* sclWord::readAfterScalar(sclTask& task) {
+    sclKeyword* next = task.parseKeyword(false);
+    if (next == task.words().leftBracket) task.fail(23);
+    if (next == task.words().leftParenthesis) task.fail(24);
+    return next;
+}
+
+sclKeyword* sclWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+
+void sclWord::getValueDirect(sclValue&) const { throw "sclWord::getValueDirect() was called!"; }
+
+sclKeyword* sclStatementKeyword::parseValue(sclTask& task, sclValue&, bool) { task.fail(38); }
+
+sclKeyword* sclStatementKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+
+sclKeyword* sclFlowControlCommand::evaluateBinaryOperator(sclTask&, sclValue&) {
+    throw "sclFlowControlCommand::evaluateBinaryOperator() was called";
+}
+
+void sclFlowControlCommand::generateExpressionTermError(sclTask& task) const { task.fail(73); }
+
+sclState sclCommand::execute(sclTask& task, sclState state) {
+    if (!handler_ || task.forbidsCommand(id_)) task.fail(30);
+    return handler_(task, state);
+}
+
+sclState sclSubscriptWord::execute(sclTask& task, sclState) { task.fail(52); }
+
+sclKeyword* sclSubscriptWord::parseValue(sclTask& task, sclValue&, bool) { task.fail(52); }
+
+sclKeyword* sclSubscriptWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(36); }
+
+sclState sclUnknownKeyword::execute(sclTask&, sclState) { throw "sclUnknownKeyword::execute() was called"; }
+
+sclKeyword* sclUnknownKeyword::parseValue(sclTask&, sclValue&, bool) {
+    throw "sclUnknownKeyword::parseValue() was called";
+}
+
+sclKeyword* sclUnknownKeyword::parseReference(sclTask&, sclReference&) {
+    throw "sclUnknownKeyword::parseReference() was called";
+}
+
+sclKeyword* sclUnknownKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+
+}  // namespace korval

@@ -1,0 +1,136 @@
+// sclTask: construction with program arguments, the variable table, faults and
+// limits, and the base behaviour of the environment operations.
+#include "scl/sclTask.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "foundation/nameHash.h"
+#include "scl/program.h"
+
+namespace korval {
+
+namespace {
+
+std::unique_ptr<sclVariable> makeVariable(const gstr& name, uint32_t type, bool isArray) {
+    switch (type) {
+    case sclValue::STRING:
+        if (isArray) return std::make_unique<sclStringArray>(name);
+        return std::make_unique<sclStringVariable>(name);
+    case sclValue::BOOLEAN:
+        if (isArray) return std::make_unique<sclBooleanArray>(name);
+        return std::make_unique<sclBooleanVariable>(name);
+    default:
+        if (isArray) return std::make_unique<sclNumericalArray>(name);
+        return std::make_unique<sclNumericalVariable>(name);
+    }
+}
+
+uint32_t typeOfName(const gstr& name) {
+    const char last = name.isEmpty() ? '\0' : name[name.length() - 1];
+    if (last == '$') return sclValue::STRING;
+    if (last == '%') return sclValue::BOOLEAN;
+    return sclValue::NUMBER;
+}
+
+[[noreturn]] void notProvided(const char* message) { throw message; }
+
+}  // namespace
+
+sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments)
+    : program_(program),
+      words_(sclKeywordTable::instance().words()),
+      text_(program.text().c_str()),
+      textLength_(program.text().length()),
+      read_(text_),
+      wordStart_(text_),
+      variableTable_(gnameHashPolicyNoCase::instance, 20),
+      cache_(size_t(textLength_) + 1) {
+    if (textLength_ >= nameBit) throw "program text too long in sclTask::sclTask()";
+    for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
+        if (findVariable(argument->name)) continue;
+        const uint32_t type = argument->value.baseType();
+        if (type != sclValue::STRING && type != sclValue::NUMBER && type != sclValue::BOOLEAN) {
+            throw "illegal argument value type in sclTask::sclTask()";
+        }
+        if (type != typeOfName(argument->name)) throw "argument type mismatch in sclTask::sclTask()";
+        sclVariable* variable = enterVariable(argument->name, false, "entering argument variable failed in sclTask::sclTask()");
+        sclValue value = argument->value;
+        variable->setValueDirect(std::move(value));
+    }
+}
+
+sclTask::~sclTask() = default;
+
+sclVariable* sclTask::findVariable(const gstr& name) const {
+    return static_cast<sclVariable*>(variableTable_.lookup(name));
+}
+
+sclVariable* sclTask::getVariable(const gstr& name) {
+    if (sclVariable* found = findVariable(name)) return found;
+    return enterVariable(name, false, "entering variable failed in sclTask::getVariable()");
+}
+
+sclVariable* sclTask::enterVariable(const gstr& name, bool isArray, const char* failure) {
+    std::unique_ptr<sclVariable> variable = makeVariable(name, typeOfName(name), isArray);
+    if (!variableTable_.enter(variable.get())) throw failure;
+    variables_.push_back(std::move(variable));
+    return variables_.back().get();
+}
+
+gstation& sclTask::station() const { return program_.station(); }
+
+uint32_t sclTask::lineOf(uint32_t position) const {
+    const uint32_t end = std::min(position, textLength_);
+    return 1 + static_cast<uint32_t>(std::count(text_, text_ + end, '\n'));
+}
+
+void sclTask::fail(int32_t number) const { throw sclError{number, wordPosition()}; }
+
+void sclTask::failAt(int32_t number, uint32_t position) const { throw sclError{number, position}; }
+
+void sclTask::checkStringLength(uint64_t length) const {
+    if (length > limits_.stringLength) fail(62);
+}
+
+void sclTask::checkStackRoom(std::size_t records) const {
+    if (records >= limits_.stackRecords) fail(62);
+}
+
+sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
+    if (task.nesting_ >= task.limits_.nesting) task.fail(62);
+    ++task.nesting_;
+}
+
+bool sclTask::wait(uint32_t) { notProvided("sclTask::wait() was called"); }
+
+void sclTask::doPrint(sclPrintKind, const gstr&) { notProvided("sclTask::doPrint() was called"); }
+
+bool sclTask::doConfirm(sclQuestionStyle, const gstr&) { notProvided("sclTask::doConfirm() was called"); }
+
+bool sclTask::doInput(const gstr&, gstr&) { notProvided("sclTask::doInput() was called"); }
+
+int32_t sclTask::doDialog(sclDialogState&) { notProvided("sclTask::doDialog() was called"); }
+
+void sclTask::writeRerozData(const gstr&) { notProvided("sclTask::writeRerozData() was called"); }
+
+void sclTask::doRtsMessage(sclRtsKind, const gstr&) { notProvided("sclTask::doRtsMessage() was called"); }
+
+const gstr& sclTask::getBuffer() { notProvided("sclTask::getBuffer() was called"); }
+
+gstr sclTask::getTriggerName() { notProvided("sclTask::getTriggerName() was called"); }
+
+gstr sclTask::getTriggerDriverName() { notProvided("sclTask::getTriggerDriverName() was called"); }
+
+gstr sclTask::getTriggerMessageName() { notProvided("sclTask::getTriggerMessageName() was called"); }
+
+gstr sclTask::getRtsParameter(uint32_t) { notProvided("sclTask::getRtsParameter() was called"); }
+
+sclVariable* sclTask::getParentVariable(const gstr&) { notProvided("sclTask::getParentVariable() was called"); }
+
+gstr sclTask::programName() const {
+    if (!program_.title().isEmpty()) return program_.title();
+    return program_.name();
+}
+
+}  // namespace korval

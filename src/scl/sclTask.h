@@ -1,0 +1,315 @@
+// sclTask: a running program. It keeps the read position in the program text,
+// the variables, the control stacks and the pending output line, reads the text
+// word by word (the lexer), evaluates statement arguments, runs the statement
+// loop, and answers what statements ask of their environment through the virtual
+// operations that each kind of task (console, thread, data processor, called...)
+// provides. A task is used by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/gstr.h"
+#include "foundation/jhashTable.h"
+#include "scl/sclError.h"
+#include "scl/sclKeywordTable.h"
+#include "scl/sclValue.h"
+#include "scl/sclVariable.h"
+
+namespace korval {
+
+class gprogram;
+class gstation;
+
+// A program argument: a variable the task starts with.
+struct sclProgramArgument {
+    gstr name;
+    sclValue value;
+};
+using sclProgramArguments = std::vector<sclProgramArgument>;
+
+// How an argument of a statement may end.
+enum class sclArgumentEnd {
+    more,    // "," must follow (a statement end: error 76 "Too few arguments")
+    last,    // the statement end must follow ("," : error 79 "Too many arguments")
+    either,  // an optional argument may follow
+};
+
+// doPrint kinds.
+enum class sclPrintKind : int32_t { information = 0, print = 1, error = 2 };
+// The two styles of doConfirm's question.
+enum class sclQuestionStyle : int32_t { ask = 0, confirm = 1 };
+// doRtsMessage kinds.
+enum class sclRtsKind : int32_t { send = 0, error = 1 };
+
+// What a task bounds so that no program exhausts the machine. Beyond a bound the
+// statement at fault fails with the error named.
+struct sclTaskLimits {
+    uint64_t arrayBytes = 4294967295u;  // per array, 8 bytes an element: error 1
+    uint32_t stringLength = 0x7FFFFFF0u;  // bytes of one string: error 62
+    uint32_t stackRecords = 100000;       // records of each control stack: error 62
+    uint32_t nesting = 200;               // nested expressions, single statements and
+                                          // skipped blocks: error 62
+};
+
+// FOR loop record.
+struct sclForNextVector {
+    sclReference variable;
+    uint32_t position;  // after the FOR statement
+    double end;         // reduced to 33 bits
+    double step;
+};
+
+// The state of the block and loop statements; nothing is unwound by a jump.
+struct sclControlStacks {
+    std::vector<sclForNextVector> forLoops;
+    std::vector<uint32_t> gosubs;   // return positions; 0 marks a subroutine the system started
+    std::vector<uint32_t> whiles;   // positions of the WHILE words
+    std::vector<uint32_t> repeats;  // positions after the REPEAT statements
+    int32_t ifDepth = 0;            // block IFs whose branch is being executed
+};
+
+// State that the dialog statements keep in the task (the dialog under
+// construction); defined by those statements.
+class sclDialogState {
+public:
+    virtual ~sclDialogState() = default;
+};
+
+// The files a task opened, by number; defined by the file statements.
+class sclFileTable {
+public:
+    virtual ~sclFileTable() = default;
+};
+
+class sclTask {
+public:
+    // Creates, last to first, a scalar variable for each argument whose name is not
+    // yet a variable.
+    sclTask(const gprogram& program, const sclProgramArguments& arguments);
+    sclTask(const sclTask&) = delete;
+    sclTask& operator=(const sclTask&) = delete;
+
+    // Operations of each kind of task, in slot order.
+    virtual ~sclTask();                                                          // 1
+    virtual int64_t defaultInstructionLimit() const = 0;                         // 2 negative: unlimited
+    virtual const sclKeywordSet& forbiddenCommands() const = 0;                  // 3
+    virtual const sclKeywordSet& forbiddenFunctions() const = 0;                 // 4
+    virtual bool mustStop(uint32_t timeoutMs) = 0;                               // 5
+    virtual bool wait(uint32_t milliseconds);                                    // 6 true: whole time elapsed
+    virtual void reportError(const sclError& error, const gprogram& program) = 0;  // 7
+    // 8. PRINT, INFO, ERRMSG hand their pending text here.
+    virtual void doPrint(sclPrintKind kind, const gstr& text);
+    // 9. ASK and CONFIRM: true when the operator agreed.
+    virtual bool doConfirm(sclQuestionStyle style, const gstr& question);
+    // 10. INPUT: shows prompt with value; true when accepted, value then holds the text.
+    virtual bool doInput(const gstr& prompt, gstr& value);
+    // 11. DIALOG: shows the dialog, returns its result (0 cancelled, -1 end the program).
+    virtual int32_t doDialog(sclDialogState& dialog);
+    virtual void writeRerozData(const gstr& data);                               // 12
+    virtual void doRtsMessage(sclRtsKind kind, const gstr& text);                // 13
+    virtual const gstr& getBuffer();                                             // 14
+    virtual gstr getTriggerName();                                               // 15
+    virtual gstr getTriggerDriverName();                                         // 16
+    virtual gstr getTriggerMessageName();                                        // 17
+    // 18. The program's display name (its title), else its name.
+    virtual gstr programName() const;
+    virtual gstr getRtsParameter(uint32_t index);                                // 19
+    // 20. True while a dialog's check subroutine runs (DLGERROR is allowed).
+    virtual bool isInDialogCheck() const { return inDialogCheck_; }
+    virtual bool hasParent() const { return false; }                             // 21
+    // 22. The calling program's variable of that name, created when absent.
+    virtual sclVariable* getParentVariable(const gstr& name);
+    // 23. Called every 10 statements (the periodic yield) and when a thread task ends.
+    virtual void accountTime() {}
+
+    // Whether this kind of task forbids the statement or function of that keyword
+    // id; the lists are asked once.
+    bool forbidsCommand(int32_t id) {
+        if (!forbiddenCommands_) forbiddenCommands_ = &forbiddenCommands();
+        return forbiddenCommands_->test(static_cast<size_t>(id));
+    }
+    bool forbidsFunction(int32_t id) {
+        if (!forbiddenFunctions_) forbiddenFunctions_ = &forbiddenFunctions();
+        return forbiddenFunctions_->test(static_cast<size_t>(id));
+    }
+
+    // Running.
+    // From the start of the text with the budget of the program or of the kind.
+    // Script faults leave as sclError, for the caller to report.
+    void run();
+    // Runs the subroutine at position until its RETURN (true; the read position is
+    // restored) or until the program ends (false).
+    bool runSubroutine(uint32_t position);
+    sclState executeStatements(sclState state);
+    sclStop skipStatements(sclSkipMode mode);
+
+    // The lexer.
+    // Reads the next word, records its start as the error position and moves past
+    // it and the blanks after it. A name that is not a keyword is the task's
+    // variable (created when absent) with enterVariables, else sclWords().unknown.
+    inline sclKeyword* parseKeyword(bool enterVariables);
+    // A literal read without fault at the last word's position reads from now on as
+    // word, which carries its value, and ends at the present read position.
+    void rememberLiteral(std::unique_ptr<sclKeyword> word);
+    // Reads the last word again with variables entered (a name first read as unknown).
+    sclKeyword* rereadWithVariables();
+    // Blanks, TABs and line continuations ("\" then the line end).
+    void skipBlanks();
+    // Finds a variable by name (letter case ignored), creating a scalar of the
+    // name's type when absent.
+    sclVariable* getVariable(const gstr& name);
+    sclVariable* findVariable(const gstr& name) const;
+
+    // Statement arguments.
+    // Reads an expression; checks how it ends (",", statement end), then that the
+    // value carries a flag of typeMask. Returns the word that ended it.
+    sclKeyword* parseArgument(sclValue& argument, uint32_t typeMask, sclArgumentEnd end);
+    // The same for a variable of the required base type (72, 61 or 6).
+    sclKeyword* parseVariableArgument(sclReference& variable, uint32_t requiredType, sclArgumentEnd end);
+    // The state of the statement end word; any other word is reported by its
+    // generateExpressionTermError.
+    sclState endOf(sclKeyword* word);
+    // Reads one more word, which must end the statement (else its
+    // generateStatementEndError); returns its state.
+    sclState expectStatementEnd();
+    // Reads an expression that must end the statement (or, with listAllowed, may end
+    // with ","), and finds the line it names (28 not UNSIGNED, 88 not in the table).
+    sclKeyword* parseLineNumber(uint32_t& position, bool listAllowed);
+
+    // Positions are offsets into the program text.
+    uint32_t wordPosition() const { return static_cast<uint32_t>(wordStart_ - text_); }
+    uint32_t readPosition() const { return static_cast<uint32_t>(read_ - text_); }
+    void setReadPosition(uint32_t position) { read_ = text_ + position; }
+    // Line of a position, from 1, counting line feeds before it.
+    uint32_t lineOf(uint32_t position) const;
+    const char* text() const { return text_; }
+    // The current read pointer, for words that read their own characters.
+    const char*& cursor() { return read_; }
+
+    // Faults: an sclError at the start of the last word read, or at position.
+    [[noreturn]] void fail(int32_t number) const;
+    [[noreturn]] void failAt(int32_t number, uint32_t position) const;
+    // Error 62 when a string would grow beyond the limit.
+    void checkStringLength(uint64_t length) const;
+    // Guards one level of nesting (error 62 beyond the limit).
+    class nestingGuard {
+    public:
+        explicit nestingGuard(sclTask& task);
+        ~nestingGuard() { --task_.nesting_; }
+        nestingGuard(const nestingGuard&) = delete;
+        nestingGuard& operator=(const nestingGuard&) = delete;
+
+    private:
+        sclTask& task_;
+    };
+
+    // What statements keep in the task.
+    sclControlStacks& control() { return control_; }
+    // Error 62 when a control stack is full.
+    void checkStackRoom(std::size_t records) const;
+    // The pending output line of PRINT, INFO, ERRMSG and PROMPT; open when the last
+    // print list ended with a separator. A new task starts empty and open.
+    gstr& pendingText() { return pendingText_; }
+    bool isPendingOpen() const { return pendingOpen_; }
+    void setPendingOpen(bool open) { pendingOpen_ = open; }
+    void setInDialogCheck(bool running) { inDialogCheck_ = running; }
+    std::unique_ptr<sclDialogState>& dialog() { return dialog_; }
+    std::unique_ptr<sclFileTable>& files() { return files_; }
+    // DRVERROR$: the error text of the last SENDCMD, SENDSTR or SENDBIN.
+    gstr& driverError() { return driverError_; }
+
+    const gprogram& program() const { return program_; }
+    gstation& station() const;
+    const sclTaskLimits& limits() const { return limits_; }
+    void setLimits(const sclTaskLimits& limits) { limits_ = limits; }
+    const sclSpecialWords& words() const { return words_; }
+
+private:
+    // What the lexer found at one position of the text. The text never changes
+    // while the program runs, so each position is read once; errors are not
+    // remembered and are found again each time the position is read.
+    struct cachedWord {
+        sclKeyword* word = nullptr;  // null: nothing read here yet
+        uint32_t next = 0;           // read position after the word; nameBit: a name
+        uint32_t extra = 0;          // index + 1 in extras_ of what more is known here
+    };
+    static constexpr uint32_t nameBit = 0x80000000u;
+    // The line that a jump whose target expression starts at a position went to
+    // last, and where skipping statements from there stopped.
+    struct cachedExtra {
+        uint32_t lineNumber = 0;
+        uint32_t lineTarget = UINT32_MAX;  // UINT32_MAX: no jump remembered
+        int32_t skipMode = -1;             // -1: no skip remembered
+        sclStop skipStop = sclStop::goOn;
+        uint32_t skipStopWord = 0;  // start of the word at which it stopped
+        uint32_t skipEnd = 0;
+    };
+
+    cachedExtra& extraAt(const char* position) {
+        uint32_t& extra = cache_[static_cast<size_t>(position - text_)].extra;
+        if (extra == 0) return newExtra(extra);
+        return extras_[extra - 1];
+    }
+    cachedExtra& newExtra(uint32_t& extra);
+    sclStop skipStatementsOnce(sclSkipMode mode);
+    void remember(const char* start, sclKeyword* word, bool isName);
+    sclKeyword* lexWord(bool enterVariables);
+    sclKeyword* lexName(bool enterVariables);
+    sclKeyword* lexOperator(char first);
+    sclVariable* enterVariable(const gstr& name, bool isArray, const char* failure);
+    void prepareRun(uint32_t position);
+
+    const gprogram& program_;
+    const sclSpecialWords& words_;
+    const char* text_;
+    uint32_t textLength_;
+    const char* read_;
+    const char* wordStart_;
+    int64_t budget_ = -1;
+    uint32_t statementCount_ = 0;
+    uint32_t nesting_ = 0;
+    sclTaskLimits limits_;
+    const sclKeywordSet* forbiddenCommands_ = nullptr;
+    const sclKeywordSet* forbiddenFunctions_ = nullptr;
+    const std::unordered_map<uint32_t, uint32_t>* lineTable_ = nullptr;
+
+    jhashImplementedTable<gstr> variableTable_;
+    std::vector<std::unique_ptr<sclVariable>> variables_;
+    gstr name_;  // scratch for the lexer
+
+    std::vector<cachedWord> cache_;  // one per text position and the final NUL
+    std::vector<cachedExtra> extras_;
+    std::vector<std::unique_ptr<sclKeyword>> literals_;
+
+    sclControlStacks control_;
+    gstr pendingText_;
+    bool pendingOpen_ = true;
+    bool inDialogCheck_ = false;
+    std::unique_ptr<sclDialogState> dialog_;
+    std::unique_ptr<sclFileTable> files_;
+    gstr driverError_;
+};
+
+// The common case, a word already read at this position, is inline.
+sclKeyword* sclTask::parseKeyword(bool enterVariables) {
+    const cachedWord& cached = cache_[static_cast<size_t>(read_ - text_)];
+    sclKeyword* word = cached.word;
+    if (word) {
+        if (!(cached.next & nameBit)) {
+            wordStart_ = read_;
+            read_ = text_ + cached.next;
+            return word;
+        }
+        if (!enterVariables || word != words_.unknown) {
+            wordStart_ = read_;
+            read_ = text_ + (cached.next & ~nameBit);
+            return enterVariables ? word : words_.unknown;
+        }
+    }
+    return lexWord(enterVariables);
+}
+
+}  // namespace korval

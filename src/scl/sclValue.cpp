@@ -1,0 +1,44 @@
+// Classification of numbers, the 33-bit reduction and the whole-number readings.
+#include "scl/sclValue.h"
+
+#include <cmath>
+
+namespace korval {
+
+namespace {
+
+constexpr double twoTo33 = 8589934592.0;
+
+}  // namespace
+
+double sclValue::reduceFraction(double x) {
+    int exponent = 0;
+    const double mantissa = std::frexp(x, &exponent);
+    return std::ldexp(std::floor(mantissa * twoTo33 + 0.5), exponent - 33);
+}
+
+// Numbers that are not whole, or lie outside the classified range, before reduction.
+// Beyond 2^32 and below -2^31 - 1 (and for infinities and NaN) the reduction cannot
+// bring a number into the range; a number farther from a whole number than the
+// reduction's last bit cannot become whole.
+uint32_t sclValue::classifyReduced(double x) {
+    if (!(x > -2147483649.0 && x < 4294967296.0)) return NUMBER;
+    const double fraction = std::fabs(x - std::floor(x + 0.5));
+    if (fraction > std::fabs(x) * 0x1p-32) return NUMBER;
+    const double r = reduce(x);
+    if (r < -2147483648.0 || r > 4294967295.0 || r != std::floor(r)) return NUMBER;
+    return classifyWhole(static_cast<int64_t>(r));
+}
+
+int32_t sclValue::checkError(uint32_t mask) {
+    if (mask & STRING) return 71;
+    if (mask & NUMBER) return 60;
+    if (mask & BOOLEAN) return 5;
+    if (mask & INTEGER) return 35;
+    if (mask & UNSIGNED) return 83;
+    if (mask & POSITIVE) return 65;
+    if (mask & BYTE) return 7;
+    return 29;
+}
+
+}  // namespace korval

@@ -1,0 +1,175 @@
+// Expressions: operators, precedence and grouping, the 33-bit reduction, types,
+// signs, arrays and assignment, seen through what programs print and the errors
+// they end with.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scl/sclValue.h"
+#include "sclRunner.h"
+
+namespace korval::test {
+namespace {
+
+struct printCase {
+    const char* expression;
+    const char* printed;
+    friend void PrintTo(const printCase& c, std::ostream* out) { *out << c.expression; }
+};
+
+class expressionValue : public ::testing::TestWithParam<printCase> {};
+
+TEST_P(expressionValue, printsAsExpected) {
+    const sclOutcome outcome = runScl(std::string("PRINT ") + GetParam().expression);
+    EXPECT_EQ(outcome.error, -1) << outcome;
+    EXPECT_EQ(outcome.output, GetParam().printed) << GetParam().expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(operatorsAndOperands, expressionValue, ::testing::Values(
+    printCase{"1 + 2 * 3", "7"},
+    printCase{"2 ^ 3 ^ 2", "512"},
+    printCase{"10 - 4 - 3", "3"},
+    printCase{"100 / 10 / 5", "2"},
+    printCase{"(1 + 2) * 3", "9"},
+    printCase{"-2 ^ 2", "-4"},
+    printCase{"-3 + 5", "2"},
+    printCase{"2 * (-3)", "-6"},
+    printCase{"NOT TRUE% = FALSE%", "vrai"},
+    printCase{"0.1 + 0.2 = 0.3", "vrai"},
+    printCase{"5 AND 3", "1"},
+    printCase{"5 OR 3", "7"},
+    printCase{"5 XOR 3", "6"},
+    printCase{"4294967295 AND 255", "255"},
+    printCase{"TRUE% XOR FALSE%", "vrai"},
+    printCase{"TRUE% AND FALSE%", "faux"},
+    printCase{"TRUE% OR FALSE%", "vrai"},
+    printCase{"TRUE% = TRUE%", "vrai"},
+    printCase{"TRUE% <> TRUE%", "faux"},
+    printCase{"(1 < 2) = TRUE%", "vrai"},
+    printCase{"\"abc\" < \"abd\"", "vrai"},
+    printCase{"\"ab\" < \"abc\"", "vrai"},
+    printCase{"\"Z\" < \"a\"", "vrai"},
+    printCase{"\"\xC3\xA9\" < \"A\"", "vrai"},
+    printCase{"\"abc\" = \"ABC\"", "faux"},
+    printCase{"\"ab\" + \"cd\"", "abcd"},
+    printCase{"3 >= 3", "vrai"},
+    printCase{"3 => 4", "faux"},
+    printCase{"3 =< 3", "vrai"},
+    printCase{"3 >< 3", "faux"},
+    printCase{"(-2) ^ 3", "-8"},
+    printCase{"(-2) ^ 2", "4"},
+    printCase{"0 ^ 2", "0"},
+    printCase{"7 ^ 0", "1"},
+    printCase{"7 ^ 1", "7"},
+    printCase{"2 ^ (-1)", "0.5"},
+    printCase{"PI = 3.1415927410125732", "vrai"},
+    printCase{"PI = 3.141592653589793", "faux"},
+    printCase{"$1F", "31"},
+    printCase{"&17", "15"},
+    printCase{"%101", "5"},
+    printCase{".5", "0.5"},
+    printCase{"1E3", "1000"},
+    printCase{"1/4", "0.25"},
+    printCase{"QUT$ + \"x\" + QUT$", "\"x\""},
+    printCase{"TAB$", "\t"},
+    printCase{"1 > 2 OR 3 > 2", "vrai"},
+    printCase{"1 = 1 AND 2 = 2", "vrai"}
+));
+
+using errorCase = sclErrorCase;
+
+class expressionError : public ::testing::TestWithParam<sclErrorCase> {};
+
+TEST_P(expressionError, endsTheProgramWithItsError) { expectError(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(faults, expressionError, ::testing::Values(
+    errorCase{"X = 1 : Y = 2 : Z = 3 : W = X = Y = Z", 82, 1},
+    errorCase{"X = -1 AND 3", 29, 1},
+    errorCase{"X = 2.5 OR 1", 29, 1},
+    errorCase{"X% = 1 < 2 = TRUE%", 82, 1},
+    errorCase{"X = 1 / 0", 12, 1},
+    errorCase{"X = 1E300 / 1E-300", 62, 1},
+    errorCase{"X = 0 ^ (-1)", 12, 1},
+    errorCase{"X = 0 ^ -1", 49, 1},
+    errorCase{"X = (-8) ^ (1/3)", 29, 1},
+    errorCase{"X = 2 * -3", 49, 1},
+    errorCase{"X = 2 + + 3", 49, 1},
+    errorCase{"X = 1E300 * 1E300", 62, 1},
+    errorCase{"X = 1E308 + 1E308", 62, 1},
+    errorCase{"X = -1E308 - 1E308", 62, 1},
+    errorCase{"X = 10 ^ 400", 62, 1},
+    errorCase{"X = 1 + \"a\"", 82, 1},
+    errorCase{"X = \"a\" - \"b\"", 82, 1},
+    errorCase{"X% = TRUE% < FALSE%", 82, 1},
+    errorCase{"X% = NOT 1", 82, 1},
+    errorCase{"X = -\"a\"", 82, 1},
+    errorCase{"X = 1 2", 4, 1},
+    errorCase{"X = 1 Y", 4, 1},
+    errorCase{"X = (1 + 2", 95, 1},
+    errorCase{"X = 1 + 2)", 96, 1},
+    errorCase{"X = 1,", 46, 1},
+    errorCase{"X = 1;", 47, 1},
+    errorCase{"X = ]", 100, 1},
+    errorCase{"X = * 2", 37, 1},
+    errorCase{"X = PRINT", 38, 1},
+    errorCase{"X = [1]", 52, 1},
+    errorCase{"X = 1 THEN", 74, 1},
+    errorCase{"X = 1 TO", 75, 1},
+    errorCase{"X = \"abc", 97, 1},
+    errorCase{"X = %102", 26, 1},
+    errorCase{"X = 1.2.3", 40, 1},
+    errorCase{"X = 1E5E", 45, 1},
+    errorCase{"X = $", 11, 1},
+    errorCase{"X = 1E999", 62, 1},
+    errorCase{"X = 1\nX = Y$", 82, 2},
+    errorCase{"X$ = 1", 82, 1},
+    errorCase{"X% = 1", 82, 1},
+    errorCase{"X 1", 2, 1},
+    errorCase{"X", 84, 1},
+    errorCase{"X )", 73, 1},
+    errorCase{"X , 1", 46, 1},
+    errorCase{"X = 1 GOTO 10", 73, 1},
+    errorCase{"X = (1) (2)", 4, 1},
+    errorCase{"X = (1) [2]", 36, 1}
+));
+
+TEST(numberClassification, followsTheWholeNumberRanges) {
+    using V = sclValue;
+    EXPECT_EQ(V::classify(255), V::NUMBER | V::INTEGER | V::UNSIGNED | V::POSITIVE | V::BYTE);
+    EXPECT_EQ(V::classify(256), V::NUMBER | V::INTEGER | V::UNSIGNED | V::POSITIVE);
+    EXPECT_EQ(V::classify(-128), V::NUMBER | V::INTEGER | V::BYTE);
+    EXPECT_EQ(V::classify(-129), V::NUMBER | V::INTEGER);
+    EXPECT_EQ(V::classify(0), V::NUMBER | V::INTEGER | V::UNSIGNED | V::BYTE);
+    EXPECT_EQ(V::classify(4294967295.0), V::NUMBER | V::UNSIGNED | V::POSITIVE);
+    EXPECT_EQ(V::classify(2147483647.0), V::NUMBER | V::INTEGER | V::UNSIGNED | V::POSITIVE);
+    EXPECT_EQ(V::classify(-2147483648.0), V::NUMBER | V::INTEGER);
+    EXPECT_EQ(V::classify(-2147483649.0), V::NUMBER);
+    EXPECT_EQ(V::classify(4294967296.0), V::NUMBER);
+    EXPECT_EQ(V::classify(2.5), V::NUMBER);
+    EXPECT_EQ(V::classify(HUGE_VAL), V::NUMBER);
+    EXPECT_EQ(V::classify(-HUGE_VAL), V::NUMBER);
+    // Within the last bits of a whole number, a number is whole.
+    EXPECT_EQ(V::classify(3 * 0.1 * 10), V::NUMBER | V::INTEGER | V::UNSIGNED | V::POSITIVE | V::BYTE);
+}
+
+TEST(numberReduction, keepsThirtyThreeSignificantBits) {
+    EXPECT_EQ(sclValue::reduce(0.1 + 0.2), sclValue::reduce(0.3));
+    EXPECT_NE(sclValue::reduce(1.0), sclValue::reduce(1.0 + 1.0 / 4294967296.0));
+    EXPECT_EQ(sclValue::reduce(1.0), sclValue::reduce(1.0 + 1.0 / 68719476736.0));
+    EXPECT_EQ(sclValue::reduce(-5.0), -5.0);
+    EXPECT_EQ(sclValue::reduce(0.0), 0.0);
+}
+
+TEST(argumentChecks, nameTheErrorOfTheMasksFlag) {
+    EXPECT_EQ(sclValue::checkError(sclValue::STRING), 71);
+    EXPECT_EQ(sclValue::checkError(sclValue::NUMBER), 60);
+    EXPECT_EQ(sclValue::checkError(sclValue::BOOLEAN), 5);
+    EXPECT_EQ(sclValue::checkError(sclValue::INTEGER), 35);
+    EXPECT_EQ(sclValue::checkError(sclValue::UNSIGNED), 83);
+    EXPECT_EQ(sclValue::checkError(sclValue::POSITIVE), 65);
+    EXPECT_EQ(sclValue::checkError(sclValue::BYTE), 7);
+    EXPECT_EQ(sclValue::checkError(0), 29);
+}
+
+}  // namespace
+}  // namespace korval::test

@@ -1,0 +1,105 @@
+// Test support: a console task over memory streams.
+#include "sclRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "log/eventSink.h"
+#include "platform/consoleOperator.h"
+#include "platform/settingsStore.h"
+#include "scl/program.h"
+#include "scl/sclConsoleTask.h"
+#include "station/station.h"
+#include "support/temporaryHome.h"
+
+namespace korval::test {
+
+namespace {
+
+gstation& testStation() {
+    static gconsoleOperator console;
+    static gnullEventSink events;
+    static gsettingsStore settings(freshFolder("scl-settings") / "machine.settings");
+    static gstation station({console, events, settings});
+    return station;
+}
+
+// A memory stream whose text is read once it is closed.
+class memoryOutput {
+public:
+    memoryOutput() : file_(open_memstream(&buffer_, &size_)) {}
+    ~memoryOutput() {
+        if (file_) std::fclose(file_);
+        std::free(buffer_);
+    }
+    std::FILE* file() const { return file_; }
+    std::string close() {
+        std::fclose(file_);
+        file_ = nullptr;
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+    std::FILE* file_;
+};
+
+}  // namespace
+
+std::unique_ptr<gprogram> testProgram(std::string_view text) {
+    auto program = std::make_unique<gprogram>(testStation());
+    program->setName("test");
+    program->setText(gstr(text));
+    return program;
+}
+
+sclOutcome runScl(std::string_view text, const sclRun& options) {
+    const std::unique_ptr<gprogram> made = testProgram(text);
+    const gprogram& program = *made;
+    memoryOutput output, errors;
+    std::string input = options.input;
+    std::FILE* inputFile = fmemopen(input.data(), input.size() + 1, "r");
+    sclOutcome outcome;
+    {
+        sclConsoleTask task(program, options.arguments, output.file(), input.empty() ? nullptr : inputFile,
+                            errors.file(), options.instructionLimit);
+        task.setLimits(options.limits);
+        task.runToEnd();
+    }
+    std::fclose(inputFile);
+    outcome.output = output.close();
+    const std::string report = errors.close();
+    if (!report.empty() && std::sscanf(report.c_str(), "error %d line %u:", &outcome.error, &outcome.line) != 2) {
+        outcome.error = -2;
+    }
+    return outcome;
+}
+
+void expectPrints(const sclPrintCase& c) {
+    const sclOutcome outcome = runScl(c.program);
+    EXPECT_EQ(outcome.error, -1) << c.program << "\n" << outcome;
+    EXPECT_EQ(outcome.output, c.output) << c.program;
+}
+
+void expectError(const sclErrorCase& c) {
+    const sclOutcome outcome = runScl(c.program);
+    EXPECT_EQ(outcome.error, c.error) << c.program << "\n" << outcome;
+    EXPECT_EQ(outcome.line, c.line) << c.program;
+}
+
+std::string lines(std::initializer_list<std::string_view> text) {
+    std::string joined;
+    bool first = true;
+    for (std::string_view line : text) {
+        if (!first) joined += '\n';
+        joined += line;
+        first = false;
+    }
+    return joined;
+}
+
+}  // namespace korval::test

@@ -1,0 +1,59 @@
+// Test support for the interpreter: runs a program text as a console task and
+// returns what it printed and the error it ended with.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "scl/program.h"
+#include "scl/sclTask.h"
+
+namespace korval::test {
+
+struct sclOutcome {
+    std::string output;
+    int32_t error = -1;  // -1 when the program ended normally
+    uint32_t line = 0;
+};
+
+struct sclRun {
+    int64_t instructionLimit = 100000;  // stops a faulty test instead of hanging it
+    sclProgramArguments arguments;
+    std::string input;  // lines read by INPUT and the questions
+    sclTaskLimits limits;
+};
+
+sclOutcome runScl(std::string_view text, const sclRun& options = {});
+
+// A program of the tests' station with that text, for tests that build their task.
+std::unique_ptr<gprogram> testProgram(std::string_view text);
+
+// Table lines: a program and what it prints, or the error and line it ends with.
+struct sclPrintCase {
+    const char* program;
+    const char* output;
+    friend void PrintTo(const sclPrintCase& c, std::ostream* out) { *out << c.program; }
+};
+
+struct sclErrorCase {
+    const char* program;
+    int32_t error;
+    uint32_t line;
+    friend void PrintTo(const sclErrorCase& c, std::ostream* out) { *out << c.program; }
+};
+
+// gtest checks of one table line.
+void expectPrints(const sclPrintCase& c);
+void expectError(const sclErrorCase& c);
+
+// A program text from lines joined by line feeds.
+std::string lines(std::initializer_list<std::string_view> text);
+
+inline std::ostream& operator<<(std::ostream& out, const sclOutcome& outcome) {
+    return out << "output \"" << outcome.output << "\" error " << outcome.error << " line " << outcome.line;
+}
+
+}  // namespace korval::test
