@@ -195,6 +195,16 @@ const gstr& gregister::logString(logEvent event) const {
     return logTexts_ ? (*logTexts_)[static_cast<size_t>(event)] : none;
 }
 
+gregister::displayLinks& gregister::linksToFill() {
+    if (!links_) links_ = std::make_unique<displayLinks>();
+    return *links_;
+}
+
+const gregister::displayLinks& gregister::links() const {
+    static const displayLinks none;
+    return links_ ? *links_ : none;
+}
+
 gregister::userTexts& gregister::user() {
     if (!user_) user_ = std::make_unique<userTexts>();
     return *user_;

@@ -122,9 +122,9 @@ public:
     void setNoValue(bool on, bool quiet);
 
     // What shows the register and the summaries it belongs to; none is owned.
-    void addIndicator(gregisterIndicator& indicator) { indicators_.push_back(&indicator); }
-    void setNameDisplay(gregisterNameDisplay* display) { nameDisplay_ = display; }
-    void addSummary(gregisterSummaryInterface& summary) { summaries_.push_back(&summary); }
+    void addIndicator(gregisterIndicator& indicator) { linksToFill().indicators.push_back(&indicator); }
+    void setNameDisplay(gregisterNameDisplay* display) { linksToFill().nameDisplay = display; }
+    void addSummary(gregisterSummaryInterface& summary) { linksToFill().summaries.push_back(&summary); }
 
     // For the class supplements' value stores: indicators shown with the
     // unacknowledged-alarm flag (blinking with it for an alarm register), summaries
@@ -214,9 +214,16 @@ private:
     bool internallyMasked_ = false;
     bool noValue_ = true;
 
-    std::vector<gregisterIndicator*> indicators_;
-    gregisterNameDisplay* nameDisplay_ = nullptr;
-    std::vector<gregisterSummaryInterface*> summaries_;
+    // What shows or sums up the register; many registers have none, so the lists
+    // are made when the first one is added.
+    struct displayLinks {
+        std::vector<gregisterIndicator*> indicators;
+        gregisterNameDisplay* nameDisplay = nullptr;
+        std::vector<gregisterSummaryInterface*> summaries;
+    };
+    displayLinks& linksToFill();          // made when missing
+    const displayLinks& links() const;  // empty lists when none was ever added
+    std::unique_ptr<displayLinks> links_;
     bool summariesBusy_ = false;  // re-entrancy flag of the summary updates
 };
 

@@ -102,7 +102,7 @@ void gregister::receiveState(fbyteStream& stream, uint8_t opcode) {
                 std::lock_guard lock(nameLock_);
                 title_ = std::move(title);
             }
-            if (nameDisplay_) nameDisplay_->showTitle();
+            if (links().nameDisplay) links().nameDisplay->showTitle();
             break;
         }
         case opHidden: hidden_ = readFlag(stream); break;

@@ -88,7 +88,7 @@ void gregister::setNoValue(bool on, bool quiet) {
     const gregisterPredicates before = predicates();
     noValue_ = on;
     if (!quiet) notifyState(opNoValue);
-    for (gregisterIndicator* indicator : indicators_) indicator->showState(false);
+    for (gregisterIndicator* indicator : links().indicators) indicator->showState(false);
     tellSummaries(0);
     countChange(before);
 }
@@ -101,7 +101,7 @@ void gregister::setUnavailableByMaskOrError(bool unavailable) {
         if (latchState_ == 1 && condition_ == 1) latchState_ = 2;
     }
     if (supplement_) supplement_->sourceNotice(!unavailable);
-    for (auto it = summaries_.rbegin(); it != summaries_.rend(); ++it) {
+    for (auto it = links().summaries.rbegin(); it != links().summaries.rend(); ++it) {
         if (unavailable) {
             (*it)->removeUnmaskedRegister();
         } else {
@@ -112,7 +112,7 @@ void gregister::setUnavailableByMaskOrError(bool unavailable) {
         refreshIndicators();
         return;
     }
-    for (gregisterIndicator* indicator : indicators_) {
+    for (gregisterIndicator* indicator : links().indicators) {
         indicator->showState(false);
         indicator->setBlinking(false);
     }
@@ -125,14 +125,14 @@ void gregister::tellSummaries(int32_t condition) {
         explicit busyScope(bool& f) : flag(f) { flag = true; }
         ~busyScope() { flag = false; }
     } busy(summariesBusy_);
-    for (auto it = summaries_.rbegin(); it != summaries_.rend(); ++it) (*it)->summaryUpdate(*this, condition);
+    for (auto it = links().summaries.rbegin(); it != links().summaries.rend(); ++it) (*it)->summaryUpdate(*this, condition);
 }
 
 void gregister::refreshSummaries() { tellSummaries(condition_); }
 
 void gregister::refreshIndicators() {
     const bool flag = unacknowledgedAlarm();
-    for (gregisterIndicator* indicator : indicators_) {
+    for (gregisterIndicator* indicator : links().indicators) {
         indicator->showState(flag);
         if (isAlarmRegister()) indicator->setBlinking(flag);
     }
