@@ -9,3 +9,5 @@ cmake --build build/demo -j "$(nproc)"
 
 export KORVAL_HOME=${KORVAL_HOME:-$(pwd)/build/demo/home}
 build/demo/tools/korval-station check examples/demo.stn
+build/demo/tools/korval-station scl examples/report.scl
+build/demo/tools/korval-images list examples/demo.korval-images
