@@ -8,6 +8,7 @@
 #include <mutex>
 #include <variant>
 
+#include "foundation/gguarded.h"
 #include "platform/korvalPaths.h"
 #include "platform/sqliteConnection.h"
 
@@ -173,18 +174,8 @@ private:
 }  // namespace
 
 // The only door to the database: every use holds the mutex.
-struct gsettingsStore::Guarded {
-    explicit Guarded(const std::filesystem::path& file) : database(file) {}
-
-    template <class Use>
-    auto withLocked(Use&& use) {
-        std::lock_guard lock(mutex);
-        return use(database);
-    }
-
-private:
-    std::mutex mutex;
-    settingsDatabase database;
+struct gsettingsStore::Guarded : gguarded<settingsDatabase> {
+    using gguarded::gguarded;
 };
 
 std::string gsettingsStore::foldName(std::string_view text) { return fold(text); }
