@@ -14,15 +14,6 @@ namespace {
 constexpr auto accepted = greceiveResult::accepted;
 constexpr auto badValue = greceiveResult::badValue;
 
-template <class T, class Read>
-greceiveResult once(std::optional<T>& out, Read read) {
-    if (out) return greceiveResult::twice;
-    T value{};
-    greceiveResult result = read(value);
-    if (result == accepted) out = std::move(value);
-    return result;
-}
-
 }  // namespace
 
 greceiveResult singleField(const gstr& value, gstr& out) {
@@ -54,7 +45,7 @@ greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std:
 }
 
 greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> choices, std::optional<int32_t>& out) {
-    return once(out, [&](int32_t& id) {
+    return valueOnce(out, [&](int32_t& id) {
         uint32_t position = 0;
         if (lookupValueKeyword(value, position, id) != fieldLast) return badValue;
         return std::find(choices.begin(), choices.end(), id) != choices.end() ? accepted : badValue;
@@ -70,14 +61,14 @@ greceiveResult yesNoOnce(const gstr& value, std::optional<bool>& out) {
 }
 
 greceiveResult integerOnce(const gstr& value, int32_t minimum, std::optional<int32_t>& out) {
-    return once(out, [&](int32_t& number) {
+    return valueOnce(out, [&](int32_t& number) {
         uint32_t position = 0;
         return integerField(value, position, number) == fieldLast && number >= minimum ? accepted : badValue;
     });
 }
 
 greceiveResult durationOnce(const gstr& value, std::optional<int32_t>& outMs) {
-    return once(outMs, [&](int32_t& ms) {
+    return valueOnce(outMs, [&](int32_t& ms) {
         uint32_t position = 0;
         double seconds = 0;
         // Above 0, and small enough to count in 32-bit milliseconds.

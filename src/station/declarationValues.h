@@ -7,12 +7,24 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/gstr.h"
 #include "station/keywordReceiver.h"
 
 namespace korval {
+
+// Reads the value with read (which fills a T and answers) unless out is already
+// set: the "once" rule of every keyword that may be given a single time.
+template <class T, class Read>
+greceiveResult valueOnce(std::optional<T>& out, Read read) {
+    if (out) return greceiveResult::twice;
+    T value{};
+    greceiveResult result = read(value);
+    if (result == greceiveResult::accepted) out = std::move(value);
+    return result;
+}
 
 // Exactly one field, and the value is not empty (a quoted "" is an empty field).
 greceiveResult singleField(const gstr& value, gstr& out);

@@ -1,16 +1,51 @@
-// gscreen: a graphic page of the station. Declared with its title for now; its
-// drawn objects and indicators arrive with the screen declarations.
+// gscreen: a graphic page of the station: its drawn objects in drawing order, its
+// indicators (a second list, newest first), its controls and acknowledge control,
+// its bounds, background and flags. Each object keyword opens the object's block.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
 #include "station/declaredObject.h"
+#include "station/graphicObject.h"
+#include "station/screenValues.h"
 
 namespace korval {
 
 class gscreen final : public gdeclaredObject {
 public:
     using gdeclaredObject::gdeclaredObject;
+    using gdeclaredObject::station;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::screen); }
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+    // In declaration order, which is the drawing order.
+    const std::vector<std::unique_ptr<ggraphicObject>>& objects() const { return objects_; }
+    // The indicators among the objects, the last declared first.
+    const std::vector<ggraphicObject*>& indicators() const { return indicators_; }
+
+    // Unset coordinates until BOUNDS.
+    const grectangle& bounds() const { return bounds_; }
+    const std::optional<gcolour>& background() const { return background_; }
+    bool inMenu() const { return inMenu_.value_or(false); }
+    bool isLocal() const { return local_.value_or(false); }
+    bool shows() const { return show_.value_or(false); }
+
+private:
+    greceiveResult openObject(int32_t id, const gstr& value);
+    greceiveResult closeGroup(const gstr& value);
+    greceiveResult screenKeyword(int32_t id, const gstr& value);
+
+    std::vector<std::unique_ptr<ggraphicObject>> objects_;
+    std::vector<ggraphicObject*> indicators_;
+    std::optional<grectangle> boundsGiven_;
+    grectangle bounds_{unsetCoordinate, unsetCoordinate, unsetCoordinate, unsetCoordinate};
+    std::optional<gcolour> background_;
+    std::optional<bool> inMenu_, local_, show_;
+    int32_t groupDepth_ = 0;  // only while the file is read
 };
 
 }  // namespace korval

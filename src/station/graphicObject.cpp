@@ -1,0 +1,49 @@
+// ggraphicObject: USER_LEVEL and the BOUNDS form its kinds share.
+#include "station/graphicObject.h"
+
+#include "registers/register.h"
+#include "station/declarationValues.h"
+#include "station/screen.h"
+#include "station/station.h"
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+greceiveResult ggraphicObject::receiveKeyword(int32_t id, const gstr& value) {
+    if (id == kwUSER_LEVEL) return userLevelOnce(value, userLevel_);
+    return gkeywordReceiver::receiveKeyword(id, value);
+}
+
+greceiveResult ggraphicObject::boundsOnce(const gstr& value) {
+    if (boundsGiven_) return greceiveResult::twice;
+    grectangle bounds;
+    greceiveResult result = normalisedRectangleValue(value, bounds);
+    if (result == greceiveResult::accepted) {
+        bounds_ = bounds;
+        boundsGiven_ = true;
+    }
+    return result;
+}
+
+greceiveResult ggraphicObject::registerOnce(const gstr& value, gregister*& out) {
+    if (out) return greceiveResult::twice;
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    gstation& station = screen_.station();
+    out = station.registers().crossReference(name, station.undefinedReferences());
+    return result;
+}
+
+greceiveResult ggraphicObject::imageOnce(const gstr& value, gbitmap*& out) {
+    if (out) return greceiveResult::twice;
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    gbitmapHashtable& images = screen_.station().images();
+    out = images.find(name);
+    if (!out) out = &images.defaultImage();
+    return result;
+}
+
+}  // namespace korval

@@ -1,0 +1,56 @@
+// ggraphicObject: the base of everything a screen draws or offers to the operator.
+// It knows its screen, its bounding rectangle (unset coordinates until given) and
+// its user level, and takes USER_LEVEL; every other keyword goes to the base.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "net/bitmap.h"
+#include "station/keywordReceiver.h"
+#include "station/screenValues.h"
+#include "station/userLevel.h"
+
+namespace korval {
+
+class gscreen;
+class gregister;
+class gbitmap;
+
+// What a drawn object is, by the keyword that opens its block.
+enum class gdrawnKind {
+    bitmap, ellipse, line, rectangle, spline, text, label,
+    stringIndicator, digitalIndicator, analogIndicator, bistateIndicator, multistateIndicator,
+};
+
+class ggraphicObject : public gkeywordReceiver {
+public:
+    explicit ggraphicObject(gscreen& screen) : screen_(screen) {}
+
+    virtual gdrawnKind kind() const = 0;
+    gscreen& screen() const { return screen_; }
+    const grectangle& bounds() const { return bounds_; }
+    // Level 1 (NONE) unless USER_LEVEL gave another.
+    guserLevel userLevel() const { return userLevel_.value_or(guserLevel{}); }
+
+    greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+protected:
+    // BOUNDS: normalised, once.
+    greceiveResult boundsOnce(const gstr& value);
+    void setBounds(const grectangle& bounds) { bounds_ = bounds; }
+    // REGISTER: one field naming a register, found or created by cross reference; once.
+    greceiveResult registerOnce(const gstr& value, gregister*& out);
+    // IMAGE: one field naming an image of the station's library; once. A name the
+    // library does not hold gives the default image: libraries change apart from
+    // the station files that use them.
+    greceiveResult imageOnce(const gstr& value, gbitmap*& out);
+
+private:
+    gscreen& screen_;
+    grectangle bounds_{unsetCoordinate, unsetCoordinate, unsetCoordinate, unsetCoordinate};
+    bool boundsGiven_ = false;
+    std::optional<guserLevel> userLevel_;
+};
+
+}  // namespace korval

@@ -1,0 +1,132 @@
+// Screen declarations: the loader codes of screen texts, the value forms of their
+// objects, and the objects a loaded screen holds, in order.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "station/drawnShapes.h"
+#include "station/screen.h"
+#include "support/stationFixture.h"
+
+namespace korval {
+namespace {
+
+using test::stationFixture;
+
+struct screenCase {
+    const char* what;
+    std::string body;  // the lines between "SCREEN S" and its END
+    int32_t code;
+};
+
+void PrintTo(const screenCase& c, std::ostream* out) { *out << c.what; }
+
+class screenCodes : public stationFixture, public ::testing::WithParamInterface<screenCase> {};
+
+TEST_P(screenCodes, answerTheirLoaderCode) {
+    const screenCase& c = GetParam();
+    EXPECT_EQ(load("SCREEN S\n" + c.body + "END\n").code, c.code) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    screenTexts, screenCodes,
+    ::testing::Values(
+        screenCase{"empty screen", "", 0},
+        screenCase{"screen keywords", "BOUNDS 0, 0, 640, 480\nBACKGROUND 00-80-ff\nIN_MENU YES\nLOCAL NO\nSHOW YES\nGRID 8\n", 0},
+        screenCase{"BOUNDS of three integers", "BOUNDS 0, 0, 640\n", 5},
+        screenCase{"BOUNDS of five integers", "BOUNDS 0, 0, 640, 480, 1\n", 5},
+        screenCase{"BOUNDS twice", "BOUNDS 0, 0, 1, 1\nBOUNDS 0, 0, 1, 1\n", 10},
+        screenCase{"BOUNDS empty", "BOUNDS\n", 7},
+        screenCase{"colour with a colon", "BACKGROUND 00:80-FF\n", 5},
+        screenCase{"colour with a short pair", "BACKGROUND 0-80-FF\n", 5},
+        screenCase{"colour with a non-hex digit", "BACKGROUND 0G-80-FF\n", 5},
+        screenCase{"colour with a field too many", "BACKGROUND 00-80-FF, 1\n", 5},
+        screenCase{"IN_MENU twice", "IN_MENU YES\nIN_MENU NO\n", 10},
+        screenCase{"SHOW MAYBE", "SHOW MAYBE\n", 5},
+        screenCase{"TITLE taken", "TITLE \"Main\"\n", 0},
+        screenCase{"unknown keyword", "COMMAND A\n", 3},
+        screenCase{"groups nest and close", "GROUP\nGROUP\nEND\nRECTANGLE\nEND\nEND\n", 0},
+        screenCase{"GROUP with a value", "GROUP 1\nEND\n", 5},
+        screenCase{"object keyword with a value", "RECTANGLE 1\nEND\n", 5},
+        screenCase{"rectangle styles", "RECTANGLE\nBOUNDS 1,2,3,4\nFILL_STYLE COLOR, 10-20-30\n"
+                                       "LINE_STYLE DASHED, 2, 00-00-00\nUSER_LEVEL SET LIMITS\nEND\n", 0},
+        screenCase{"rectangle takes no TITLE", "RECTANGLE\nTITLE x\nEND\n", 3},
+        screenCase{"USER_LEVEL twice", "ELLIPSE\nUSER_LEVEL NONE\nUSER_LEVEL OPERATOR\nEND\n", 10},
+        screenCase{"USER_LEVEL unknown", "ELLIPSE\nUSER_LEVEL YES\nEND\n", 5},
+        screenCase{"fill EMPTY", "ELLIPSE\nFILL_STYLE EMPTY\nEND\n", 0},
+        screenCase{"fill EMPTY with a colour", "ELLIPSE\nFILL_STYLE EMPTY, 00-00-00\nEND\n", 5},
+        screenCase{"fill brush 4", "ELLIPSE\nFILL_STYLE COLOR PATTERN, 4\nEND\n", 0},
+        screenCase{"fill brush 5", "ELLIPSE\nFILL_STYLE COLOR PATTERN, 5\nEND\n", 5},
+        screenCase{"fill pattern 21", "ELLIPSE\nFILL_STYLE PATTERN, 21, 00-00-00, FF-FF-FF\nEND\n", 0},
+        screenCase{"fill pattern 22", "ELLIPSE\nFILL_STYLE PATTERN, 22, 00-00-00, FF-FF-FF\nEND\n", 5},
+        screenCase{"fill pattern without background", "ELLIPSE\nFILL_STYLE PATTERN, 1, 00-00-00\nEND\n", 5},
+        screenCase{"line width 0", "LINE\nLINE_STYLE SOLID, 0, 00-00-00\nEND\n", 5},
+        screenCase{"line pen unknown", "LINE\nLINE_STYLE WAVY, 1, 00-00-00\nEND\n", 5},
+        screenCase{"line of three points", "LINE\nPOINTS 1, 2, 3\nEND\n", 5},
+        screenCase{"spline of four points", "SPLINE\nPOINTS 1,2,3,4,5,6,7,8\nLINE_STYLE BREAK LINE, 1, 00-00-00\nEND\n", 0},
+        screenCase{"spline of two points", "SPLINE\nPOINTS 1,2,3,4\nEND\n", 5},
+        screenCase{"text size 7", "TEXT\nSTYLE sans serif, BOLD ITALIC, 7, RIGHT, 00-00-00\nTEXT \"Hi\"\nEND\n", 0},
+        screenCase{"text size 6", "TEXT\nSTYLE COURIER, NORMAL, 6, LEFT, 00-00-00\nEND\n", 5},
+        screenCase{"text unknown font", "TEXT\nSTYLE WINGS, NORMAL, 10, LEFT, 00-00-00\nEND\n", 5},
+        screenCase{"text style without colour", "TEXT\nSTYLE TIMES, NORMAL, 10, LEFT\nEND\n", 5},
+        screenCase{"TEXT twice", "TEXT\nTEXT a\nTEXT b\nEND\n", 10},
+        screenCase{"text takes no REGISTER", "TEXT\nREGISTER R\nEND\n", 3},
+        screenCase{"bitmap without POSITION", "BITMAP\nIMAGE logo\nEND\n", 11},
+        screenCase{"bitmap without IMAGE", "BITMAP\nPOSITION 1, 2\nEND\n", 11},
+        screenCase{"bitmap complete", "BITMAP\nIMAGE logo\nPOSITION -1, 2\nEND\n", 0},
+        screenCase{"label naming a register never declared", "LABEL\nREGISTER R\nEND\n", 13},
+        screenCase{"file ends inside an object", "RECTANGLE\n", 8}));
+
+class screenContents : public stationFixture {};
+
+TEST_F(screenContents, holdObjectsInDeclarationOrderWithTheirValues) {
+    ASSERT_EQ(load("SCREEN S\n  BOUNDS 0, 0, 640, 480\n  BACKGROUND ab-CD-0f\n  IN_MENU YES\n"
+                   "  RECTANGLE\n    BOUNDS 30, 40, 10, 20\n  END\n"
+                   "  GROUP\n    LINE\n      POINTS 30, 40, 10, 20\n    END\n  END\n"
+                   "  TEXT\n    TEXT \"Pumps\"\n    STYLE Helvetica, BOLD, 12, CENTER, 00-00-00\n  END\n"
+                   "END\n")
+                  .code,
+              0);
+    gscreen* screen = station->screens().find("S");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->bounds(), (grectangle{0, 0, 640, 480}));
+    EXPECT_EQ(screen->background(), (gcolour{0xAB, 0xCD, 0x0F}));
+    EXPECT_TRUE(screen->inMenu());
+    EXPECT_FALSE(screen->shows());
+    ASSERT_EQ(screen->objects().size(), 3u);
+    EXPECT_EQ(screen->objects()[0]->kind(), gdrawnKind::rectangle);
+    EXPECT_EQ(screen->objects()[0]->bounds(), (grectangle{10, 20, 30, 40})) << "BOUNDS is stored normalised";
+    auto& line = static_cast<gpointsShape&>(*screen->objects()[1]);
+    EXPECT_EQ(line.points(), (std::vector<int32_t>{30, 40, 10, 20})) << "POINTS are stored as written";
+    auto& text = static_cast<gtextShape&>(*screen->objects()[2]);
+    EXPECT_EQ(text.text(), "Pumps");
+    ASSERT_TRUE(text.style());
+    EXPECT_EQ(text.style()->font, 5);
+    EXPECT_EQ(text.style()->weight, 1);
+    EXPECT_EQ(text.style()->alignment, 1);
+}
+
+TEST_F(screenContents, giveUserLevelsTheirLevelAndOperation) {
+    ASSERT_EQ(load("SCREEN S\n  ELLIPSE\n    USER_LEVEL SUPERVISOR\n  END\n  ELLIPSE\n    USER_LEVEL CALIBRATE\n"
+                   "  END\n  ELLIPSE\n  END\nEND\n")
+                  .code,
+              0);
+    const auto& objects = station->screens().find("S")->objects();
+    EXPECT_EQ(objects[0]->userLevel().level, 3);
+    EXPECT_EQ(objects[1]->userLevel().level, guserLevel::byOperation);
+    EXPECT_EQ(objects[1]->userLevel().operation, 5);
+    EXPECT_EQ(objects[2]->userLevel().level, 1) << "no USER_LEVEL is NONE";
+}
+
+TEST_F(screenContents, placeABitmapOfAnUnknownImageAtItsPositionWithTheDefaultImage) {
+    ASSERT_EQ(load("SCREEN S\n  BITMAP\n    POSITION 5, 6\n    IMAGE nowhere\n  END\nEND\n").code, 0);
+    auto& bitmap = static_cast<gbitmapShape&>(*station->screens().find("S")->objects()[0]);
+    EXPECT_EQ(bitmap.image(), &station->images().defaultImage());
+    EXPECT_EQ(bitmap.bounds().left, 5);
+    EXPECT_EQ(bitmap.bounds().top, 6);
+    EXPECT_EQ(bitmap.bounds().right, 5 + bitmap.image()->width());
+}
+
+}  // namespace
+}  // namespace korval
