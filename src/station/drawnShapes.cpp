@@ -60,7 +60,7 @@ greceiveResult gtextShape::labelKeyword(int32_t id, const gstr& value) {
 
 greceiveResult gbitmapShape::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {
-        case kwIMAGE: return imageOnce(value, image_);
+        case kwIMAGE: return imageOf(value, image_);
         case kwPOSITION:
             return valueOnce(position_, [&](std::array<int32_t, 2>& at) { return integersValue(value, at.data(), 2); });
         default: return ggraphicObject::receiveKeyword(id, value);

@@ -35,7 +35,7 @@ greceiveResult ggraphicObject::registerOnce(const gstr& value, gregister*& out) 
     return result;
 }
 
-greceiveResult ggraphicObject::imageOnce(const gstr& value, gbitmap*& out) {
+greceiveResult ggraphicObject::imageOf(const gstr& value, gbitmap*& out) {
     if (out) return greceiveResult::twice;
     gstr name;
     greceiveResult result = singleField(value, name);

@@ -35,16 +35,17 @@ public:
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
 
+    // IMAGE: one field naming an image of the station's library; once. A name the
+    // library does not hold gives the default image: libraries change apart from
+    // the station files that use them.
+    greceiveResult imageOf(const gstr& value, gbitmap*& out);
+
 protected:
     // BOUNDS: normalised, once.
     greceiveResult boundsOnce(const gstr& value);
     void setBounds(const grectangle& bounds) { bounds_ = bounds; }
     // REGISTER: one field naming a register, found or created by cross reference; once.
     greceiveResult registerOnce(const gstr& value, gregister*& out);
-    // IMAGE: one field naming an image of the station's library; once. A name the
-    // library does not hold gives the default image: libraries change apart from
-    // the station files that use them.
-    greceiveResult imageOnce(const gstr& value, gbitmap*& out);
 
 private:
     gscreen& screen_;

@@ -3,7 +3,9 @@
 
 #include "station/declarationValues.h"
 #include "station/drawnShapes.h"
+#include "station/screenIndicators.h"
 #include "station/stationKeywordIds.h"
+#include "station/valueFields.h"
 
 namespace korval {
 
@@ -19,7 +21,25 @@ std::unique_ptr<ggraphicObject> makeObject(gscreen& screen, int32_t id) {
         case kwTEXT: return std::make_unique<gtextShape>(screen, gdrawnKind::text);
         case kwLABEL: return std::make_unique<gtextShape>(screen, gdrawnKind::label);
         case kwBITMAP: return std::make_unique<gbitmapShape>(screen);
+        case kwSTRING_IND: return std::make_unique<gstringIndicator>(screen, gdrawnKind::stringIndicator);
+        case kwDIGITAL_IND: return std::make_unique<gdigitalIndicator>(screen);
+        case kwANALOG_IND: return std::make_unique<ganalogIndicator>(screen);
         default: return nullptr;
+    }
+}
+
+// The shape a state indicator is drawn as, by its value.
+std::optional<gdrawnKind> shapeOf(const gstr& value) {
+    int32_t id = 0;
+    if (firstField(lookupValueKeyword, value, id) != fieldLast) return std::nullopt;
+    switch (id) {
+        case kwBITMAP: return gdrawnKind::bitmap;
+        case kwELLIPSE: return gdrawnKind::ellipse;
+        case kwLINE: return gdrawnKind::line;
+        case kwRECTANGLE: return gdrawnKind::rectangle;
+        case kwSPLINE: return gdrawnKind::spline;
+        case kwTEXT: return gdrawnKind::text;
+        default: return std::nullopt;
     }
 }
 
@@ -59,12 +79,27 @@ greceiveResult gscreen::screenKeyword(int32_t id, const gstr& value) {
 }
 
 greceiveResult gscreen::openObject(int32_t id, const gstr& value) {
+    if (id == kwBISTATE_IND || id == kwMULTISTATE_IND) return openStateIndicator(id, value);
     std::unique_ptr<ggraphicObject> object = makeObject(*this, id);
     if (!object) return gdeclaredObject::receiveKeyword(id, value);
     if (!value.isEmpty()) return greceiveResult::badValue;
-    openBlock(*object);
-    objects_.push_back(std::move(object));
+    bool indicator = dynamic_cast<gindicator*>(object.get()) != nullptr;
+    adopt(std::move(object), indicator);
     return greceiveResult::accepted;
+}
+
+greceiveResult gscreen::openStateIndicator(int32_t id, const gstr& value) {
+    std::optional<gdrawnKind> shape = shapeOf(value);
+    if (!shape) return greceiveResult::badValue;
+    auto kind = id == kwBISTATE_IND ? gdrawnKind::bistateIndicator : gdrawnKind::multistateIndicator;
+    adopt(std::make_unique<gstateIndicator>(*this, kind, *shape), true);
+    return greceiveResult::accepted;
+}
+
+void gscreen::adopt(std::unique_ptr<ggraphicObject> object, bool indicator) {
+    openBlock(*object);
+    if (indicator) indicators_.insert(indicators_.begin(), object.get());
+    objects_.push_back(std::move(object));
 }
 
 }  // namespace korval

@@ -36,6 +36,9 @@ public:
 
 private:
     greceiveResult openObject(int32_t id, const gstr& value);
+    greceiveResult openStateIndicator(int32_t id, const gstr& value);
+    // Opens object's block and keeps it, among the indicators too when it is one.
+    void adopt(std::unique_ptr<ggraphicObject> object, bool indicator);
     greceiveResult closeGroup(const gstr& value);
     greceiveResult screenKeyword(int32_t id, const gstr& value);
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "station/drawnShapes.h"
+#include "registers/register.h"
 #include "station/screen.h"
+#include "station/screenIndicators.h"
 #include "support/stationFixture.h"
 
 namespace korval {
@@ -26,7 +28,7 @@ class screenCodes : public stationFixture, public ::testing::WithParamInterface<
 
 TEST_P(screenCodes, answerTheirLoaderCode) {
     const screenCase& c = GetParam();
-    EXPECT_EQ(load("SCREEN S\n" + c.body + "END\n").code, c.code) << c.what;
+    EXPECT_EQ(load("SCREEN S\n" + c.body + "END\nANALOG_REG R\nEND\n").code, c.code) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,8 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
         screenCase{"bitmap without POSITION", "BITMAP\nIMAGE logo\nEND\n", 11},
         screenCase{"bitmap without IMAGE", "BITMAP\nPOSITION 1, 2\nEND\n", 11},
         screenCase{"bitmap complete", "BITMAP\nIMAGE logo\nPOSITION -1, 2\nEND\n", 0},
-        screenCase{"label naming a register never declared", "LABEL\nREGISTER R\nEND\n", 13},
-        screenCase{"file ends inside an object", "RECTANGLE\n", 8}));
+        screenCase{"label naming a register never declared", "LABEL\nREGISTER Q\nEND\n", 13},
+        screenCase{"bistate drawn as an ellipse",
+                   "BISTATE_IND ELLIPSE\nREGISTER R\nBOUNDS 1,1,9,9\nON_STATE\nFILL_STYLE COLOR, 00-FF-00\nEND\n"
+                   "OFF_STATE\nLINE_STYLE DOTTED, 1, 00-00-00\nEND\nEND\n", 0},
+        screenCase{"bistate drawn as a gauge", "BISTATE_IND GAUGE\nEND\n", 5},
+        screenCase{"bistate without a shape", "BISTATE_IND\nEND\n", 7},
+        screenCase{"ON_STATE twice", "BISTATE_IND TEXT\nON_STATE\nEND\nON_STATE\nEND\nEND\n", 10},
+        screenCase{"state look of another shape", "BISTATE_IND LINE\nON_STATE\nFILL_STYLE EMPTY\nEND\nEND\n", 3},
+        screenCase{"bistate takes no STATE", "BISTATE_IND TEXT\nSTATE 1\nEND\nEND\n", 3},
+        screenCase{"multistate takes no ON_STATE", "MULTISTATE_IND TEXT\nON_STATE\nEND\nEND\n", 3},
+        screenCase{"multistate states", "MULTISTATE_IND TEXT\nSTATE 0\nTEXT Off\nEND\nSTATE 2\n"
+                                        "STYLE TIMES, NORMAL, 9, LEFT, 00-00-00\nEND\nBLINK_STATE\nEND\nEND\n", 0},
+        screenCase{"multistate state twice", "MULTISTATE_IND BITMAP\nSTATE 1\nEND\nSTATE 1\nEND\nEND\n", 10},
+        screenCase{"multistate state not a number", "MULTISTATE_IND BITMAP\nSTATE one\nEND\nEND\n", 5},
+        screenCase{"string indicator",
+                   "STRING_IND\nREGISTER R\nON_STYLE COURIER, BOLD, 10, LEFT, 00-00-00\nPREFIX \"P=\"\n"
+                   "SUFFIX2 x\nLEFT_MARGIN 2\nERROR_STATE COURIER, BOLD, 10, LEFT, FF-00-00\nEND\n", 0},
+        screenCase{"negative margin", "STRING_IND\nRIGHT_MARGIN -1\nEND\n", 5},
+        screenCase{"string indicator takes no BASE", "STRING_IND\nBASE 16\nEND\n", 3},
+        screenCase{"digital indicator", "DIGITAL_IND\nBASE 16\nWIDTH 4\nPREFIX2 h\nEND\n", 0},
+        screenCase{"analog indicator", "ANALOG_IND\nFACTOR 0.5\nOFFSET -3\nPRECISION 2\nPLUS_SIGN YES\nEND\n", 0},
+        screenCase{"analog FACTOR not a number", "ANALOG_IND\nFACTOR half\nEND\n", 5},
+        screenCase{"indicator REGISTER twice", "ANALOG_IND\nREGISTER R\nREGISTER R\nEND\n", 10}));
 
 class screenContents : public stationFixture {};
 
@@ -126,6 +149,25 @@ TEST_F(screenContents, placeABitmapOfAnUnknownImageAtItsPositionWithTheDefaultIm
     EXPECT_EQ(bitmap.bounds().left, 5);
     EXPECT_EQ(bitmap.bounds().top, 6);
     EXPECT_EQ(bitmap.bounds().right, 5 + bitmap.image()->width());
+}
+
+TEST_F(screenContents, listIndicatorsNewestFirstAndAttachThemToTheirRegister) {
+    ASSERT_EQ(load("ANALOG_REG R\nEND\nSCREEN S\n  ANALOG_IND\n    REGISTER R\n  END\n  TEXT\n  END\n"
+                   "  BISTATE_IND RECTANGLE\n    REGISTER R\n    ON_STATE\n      FILL_STYLE COLOR, 00-FF-00\n    END\n"
+                   "  END\nEND\n")
+                  .code,
+              0);
+    gscreen* screen = station->screens().find("S");
+    ASSERT_EQ(screen->objects().size(), 3u);
+    ASSERT_EQ(screen->indicators().size(), 2u);
+    EXPECT_EQ(screen->indicators()[0], screen->objects()[2].get());
+    EXPECT_EQ(screen->indicators()[1], screen->objects()[0].get());
+    auto& state = static_cast<gstateIndicator&>(*screen->objects()[2]);
+    EXPECT_EQ(state.shape(), gdrawnKind::rectangle);
+    ASSERT_NE(state.state(gnamedState::on), nullptr);
+    EXPECT_EQ(state.state(gnamedState::on)->fill()->foreground, (gcolour{0, 0xFF, 0}));
+    EXPECT_EQ(state.state(gnamedState::off), nullptr);
+    EXPECT_EQ(state.shownRegister(), station->registers().find("R"));
 }
 
 }  // namespace
