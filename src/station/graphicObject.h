@@ -21,6 +21,7 @@ class gbitmap;
 enum class gdrawnKind {
     bitmap, ellipse, line, rectangle, spline, text, label,
     stringIndicator, digitalIndicator, analogIndicator, bistateIndicator, multistateIndicator,
+    control,  // a CONTROL or CONTROL2 button, kept apart from the drawn objects
 };
 
 class ggraphicObject : public gkeywordReceiver {

@@ -74,8 +74,42 @@ greceiveResult gscreen::screenKeyword(int32_t id, const gstr& value) {
         case kwIN_MENU: return yesNoOnce(value, inMenu_);
         case kwLOCAL: return yesNoOnce(value, local_);
         case kwSHOW: return yesNoOnce(value, show_);
+        case kwCONTROL2: return openControl(value);
+        case kwCONTROL:
+            if (groupDepth_ > 0) return greceiveResult::unknown;
+            return openControl(value);
+        case kwACK_CONTROL:
+            if (groupDepth_ > 0) return greceiveResult::unknown;
+            return openAckControl(value);
         default: return openObject(id, value);
     }
+}
+
+greceiveResult gscreen::openAckControl(const gstr& value) {
+    if (ackControl_) return greceiveResult::twice;
+    auto control = std::make_unique<gackControl>(station());
+    if (value.isEmpty()) {
+        openBlock(*control);
+    } else if (greceiveResult result = control->nameProgram(value); result != greceiveResult::accepted) {
+        return result;
+    }
+    ackControl_ = std::move(control);
+    return greceiveResult::accepted;
+}
+
+greceiveResult gscreen::openControl(const gstr& value) {
+    int32_t id = 0;
+    if (firstField(lookupValueKeyword, value, id) != fieldLast) return greceiveResult::badValue;
+    gcontrolKind kind;
+    switch (id) {
+        case kwNETWORK: kind = gcontrolKind::network; break;
+        case kwPROGRAM: kind = gcontrolKind::program; break;
+        case kwSCREEN: kind = gcontrolKind::screen; break;
+        default: return greceiveResult::badValue;
+    }
+    controls_.push_back(std::make_unique<gscreenControl>(*this, kind));
+    openBlock(*controls_.back());
+    return greceiveResult::accepted;
 }
 
 greceiveResult gscreen::openObject(int32_t id, const gstr& value) {

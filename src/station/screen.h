@@ -10,6 +10,7 @@
 
 #include "station/declaredObject.h"
 #include "station/graphicObject.h"
+#include "station/screenControl.h"
 #include "station/screenValues.h"
 
 namespace korval {
@@ -27,6 +28,11 @@ public:
     // The indicators among the objects, the last declared first.
     const std::vector<ggraphicObject*>& indicators() const { return indicators_; }
 
+    // In declaration order.
+    const std::vector<std::unique_ptr<gscreenControl>>& controls() const { return controls_; }
+    // Null without ACK_CONTROL.
+    const gackControl* ackControl() const { return ackControl_.get(); }
+
     // Unset coordinates until BOUNDS.
     const grectangle& bounds() const { return bounds_; }
     const std::optional<gcolour>& background() const { return background_; }
@@ -37,6 +43,8 @@ public:
 private:
     greceiveResult openObject(int32_t id, const gstr& value);
     greceiveResult openStateIndicator(int32_t id, const gstr& value);
+    greceiveResult openAckControl(const gstr& value);
+    greceiveResult openControl(const gstr& value);
     // Opens object's block and keeps it, among the indicators too when it is one.
     void adopt(std::unique_ptr<ggraphicObject> object, bool indicator);
     greceiveResult closeGroup(const gstr& value);
@@ -44,6 +52,8 @@ private:
 
     std::vector<std::unique_ptr<ggraphicObject>> objects_;
     std::vector<ggraphicObject*> indicators_;
+    std::vector<std::unique_ptr<gscreenControl>> controls_;
+    std::unique_ptr<gackControl> ackControl_;
     std::optional<grectangle> boundsGiven_;
     grectangle bounds_{unsetCoordinate, unsetCoordinate, unsetCoordinate, unsetCoordinate};
     std::optional<gcolour> background_;

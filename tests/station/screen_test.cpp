@@ -7,6 +7,7 @@
 
 #include "station/drawnShapes.h"
 #include "registers/register.h"
+#include "scl/program.h"
 #include "station/screen.h"
 #include "station/screenIndicators.h"
 #include "support/stationFixture.h"
@@ -28,7 +29,7 @@ class screenCodes : public stationFixture, public ::testing::WithParamInterface<
 
 TEST_P(screenCodes, answerTheirLoaderCode) {
     const screenCase& c = GetParam();
-    EXPECT_EQ(load("SCREEN S\n" + c.body + "END\nANALOG_REG R\nEND\n").code, c.code) << c.what;
+    EXPECT_EQ(load("SCREEN S\n" + c.body + "END\nANALOG_REG R\nEND\nPROGRAM P\nEND\n").code, c.code) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         screenCase{"digital indicator", "DIGITAL_IND\nBASE 16\nWIDTH 4\nPREFIX2 h\nEND\n", 0},
         screenCase{"analog indicator", "ANALOG_IND\nFACTOR 0.5\nOFFSET -3\nPRECISION 2\nPLUS_SIGN YES\nEND\n", 0},
         screenCase{"analog FACTOR not a number", "ANALOG_IND\nFACTOR half\nEND\n", 5},
+        screenCase{"ACK_CONTROL naming a program", "ACK_CONTROL P\n", 0},
+        screenCase{"ACK_CONTROL block", "ACK_CONTROL\nPROGRAM P\nARGUMENT 1\nARGUMENT \"a b\"\nEND\n", 0},
+        screenCase{"ACK_CONTROL block without PROGRAM", "ACK_CONTROL\nARGUMENT 1\nEND\n", 11},
+        screenCase{"ACK_CONTROL twice", "ACK_CONTROL P\nACK_CONTROL P\n", 10},
+        screenCase{"ACK_CONTROL inside a group", "GROUP\nACK_CONTROL P\nEND\n", 3},
+        screenCase{"ACK_CONTROL naming a program never declared", "ACK_CONTROL Q\n", 13},
+        screenCase{"screen control", "CONTROL SCREEN\nSCREEN S\nSTATION \"North\"\nCAPTION Go\nSCREEN_COLOR NO\n"
+                                     "BOUNDS 0,0,80,20\nUSER_LEVEL OPERATOR\nEND\n", 0},
+        screenCase{"screen control without SCREEN", "CONTROL SCREEN\nCAPTION Go\nEND\n", 11},
+        screenCase{"screen control with an empty SCREEN", "CONTROL SCREEN\nSCREEN \"\"\nEND\n", 5},
+        screenCase{"program control", "GROUP\nCONTROL2 PROGRAM\nPROGRAM P\nEND\nEND\n", 0},
+        screenCase{"program control takes no SCREEN", "CONTROL PROGRAM\nSCREEN S\nEND\n", 3},
+        screenCase{"network control", "CONTROL NETWORK\nCAPTION Net\nEND\n", 0},
+        screenCase{"CONTROL inside a group", "GROUP\nCONTROL NETWORK\nEND\nEND\n", 3},
+        screenCase{"control of an unknown kind", "CONTROL REGISTER\nEND\n", 5},
         screenCase{"indicator REGISTER twice", "ANALOG_IND\nREGISTER R\nREGISTER R\nEND\n", 10}));
 
 class screenContents : public stationFixture {};
@@ -168,6 +184,20 @@ TEST_F(screenContents, listIndicatorsNewestFirstAndAttachThemToTheirRegister) {
     EXPECT_EQ(state.state(gnamedState::on)->fill()->foreground, (gcolour{0, 0xFF, 0}));
     EXPECT_EQ(state.state(gnamedState::off), nullptr);
     EXPECT_EQ(state.shownRegister(), station->registers().find("R"));
+}
+
+TEST_F(screenContents, keepControlsApartFromDrawnObjects) {
+    ASSERT_EQ(load("PROGRAM P\nEND\nSCREEN S\n  ACK_CONTROL\n    ARGUMENT x\n    PROGRAM P\n    ARGUMENT \"y, z\"\n  END\n"
+                   "  CONTROL SCREEN\n    SCREEN S\n  END\n  RECTANGLE\n  END\nEND\n")
+                  .code,
+              0);
+    gscreen* screen = station->screens().find("S");
+    ASSERT_NE(screen->ackControl(), nullptr);
+    EXPECT_EQ(screen->ackControl()->program(), station->programs().find("P"));
+    EXPECT_EQ(screen->ackControl()->arguments(), (std::vector<gstr>{"x", "y, z"}));
+    ASSERT_EQ(screen->controls().size(), 1u);
+    EXPECT_EQ(screen->controls()[0]->shownScreen(), "S");
+    EXPECT_EQ(screen->objects().size(), 1u);
 }
 
 }  // namespace
