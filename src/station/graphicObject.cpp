@@ -1,6 +1,7 @@
 // ggraphicObject: USER_LEVEL and the BOUNDS form its kinds share.
 #include "station/graphicObject.h"
 
+#include "net/byteStream.h"
 #include "registers/register.h"
 #include "station/declarationValues.h"
 #include "station/screen.h"
@@ -12,6 +13,15 @@ namespace korval {
 greceiveResult ggraphicObject::receiveKeyword(int32_t id, const gstr& value) {
     if (id == kwUSER_LEVEL) return userLevelOnce(value, userLevel_);
     return gkeywordReceiver::receiveKeyword(id, value);
+}
+
+void ggraphicObject::writeTo(fbyteStream& stream) const {
+    for (int32_t side : {bounds_.left, bounds_.top, bounds_.right, bounds_.bottom}) {
+        writeLong(stream, static_cast<uint32_t>(side));
+    }
+    guserLevel level = userLevel();
+    writeByte(stream, level.level);
+    if (level.level == guserLevel::byOperation) writeByte(stream, level.operation);
 }
 
 greceiveResult ggraphicObject::boundsOnce(const gstr& value) {

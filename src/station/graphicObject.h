@@ -13,6 +13,7 @@
 
 namespace korval {
 
+class fbyteStream;
 class gscreen;
 class gregister;
 class gbitmap;
@@ -35,6 +36,11 @@ public:
     guserLevel userLevel() const { return userLevel_.value_or(guserLevel{}); }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+
+    // The part every kind writes first: the bounds (left, top, right, bottom as
+    // 32-bit integers), the level as one byte, and the operation index as one byte
+    // for a level given by operation only.
+    void writeTo(fbyteStream& stream) const;
 
     // IMAGE: one field naming an image of the station's library; once. A name the
     // library does not hold gives the default image: libraries change apart from

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "station/drawnShapes.h"
+#include "net/byteStream.h"
+#include "net/memoryStream.h"
 #include "registers/register.h"
 #include "scl/program.h"
 #include "station/screen.h"
@@ -156,6 +158,26 @@ TEST_F(screenContents, giveUserLevelsTheirLevelAndOperation) {
     EXPECT_EQ(objects[1]->userLevel().level, guserLevel::byOperation);
     EXPECT_EQ(objects[1]->userLevel().operation, 5);
     EXPECT_EQ(objects[2]->userLevel().level, 1) << "no USER_LEVEL is NONE";
+}
+
+TEST_F(screenContents, writeBoundsThenLevelThenOperationOnlyForOperationLevels) {
+    ASSERT_EQ(load("SCREEN S\n  RECTANGLE\n    BOUNDS -1, 2, 3, 4\n    USER_LEVEL SET TITLE\n  END\n"
+                   "  ELLIPSE\n    USER_LEVEL ADMINISTRATOR\n  END\nEND\n")
+                  .code,
+              0);
+    const auto& objects = station->screens().find("S")->objects();
+    fmemoryStream stream;
+    objects[0]->writeTo(stream);
+    objects[1]->writeTo(stream);
+    EXPECT_EQ(static_cast<int32_t>(readLong(stream)), -1);
+    EXPECT_EQ(readLong(stream), 2u);
+    EXPECT_EQ(readLong(stream), 3u);
+    EXPECT_EQ(readLong(stream), 4u);
+    EXPECT_EQ(readByte(stream), 5);
+    EXPECT_EQ(readByte(stream), 8);
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(readLong(stream), 0x7FFFFFFFu) << "bounds never given";
+    EXPECT_EQ(readByte(stream), 4);
+    EXPECT_EQ(stream.remaining(), 0u);
 }
 
 TEST_F(screenContents, placeABitmapOfAnUnknownImageAtItsPositionWithTheDefaultImage) {
