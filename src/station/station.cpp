@@ -50,11 +50,13 @@ gstation::~gstation() {
 }
 
 void gstation::unload() {
-    // Objects point at each other across tables: nothing is used while clearing.
+    // Objects point at each other across tables and no destructor follows those
+    // pointers. Registers go before the screens whose indicators they list, so that
+    // no register is ever left holding an indicator that is gone.
     pendingChanges_->clear();
+    registers_.clear();
     screens_.clear();
     ports_.clear();
-    registers_.clear();
     drivers_.clear();
     masks_.clear();
     parameters_.clear();
