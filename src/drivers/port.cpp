@@ -89,6 +89,12 @@ greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
     }
 }
 
+const std::vector<gresponseField*>& gport::fieldsOf(const gdriverResponse& response) const {
+    static const std::vector<gresponseField*> none;
+    auto found = fields_.find(&response);
+    return found == fields_.end() ? none : found->second;
+}
+
 gflowControl gport::flowControl() const {
     switch (flowControl_.value_or(-1)) {
         case kwXON_XOFF: return gflowControl::xonXoff;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "drivers/lineSettings.h"
@@ -17,6 +18,9 @@ namespace korval {
 class gdriver;
 struct gdriverCommand;
 class gprogram;
+class gdriverResponse;
+class gresponseField;
+class gtimeoutFollower;
 
 struct gpollItem {
     gstr driverName;
@@ -69,6 +73,21 @@ public:
     // The drivers this port polls, in the order of their first POLL.
     const std::vector<gdriver*>& drivers() const { return drivers_; }
 
+    // What register sources bind to the traffic of this port (after the whole file
+    // is read); none of them is owned. A field reads one response or message of one
+    // of the port's drivers; a timeout follower follows every transaction of the
+    // port, or with a driver only that driver's.
+    void bindField(const gdriverResponse& response, gresponseField& field) { fields_[&response].push_back(&field); }
+    const std::vector<gresponseField*>& fieldsOf(const gdriverResponse& response) const;
+    void addTimeoutFollower(gtimeoutFollower& follower, const gdriver* driver) {
+        timeoutFollowers_.push_back({&follower, driver});
+    }
+    struct timeoutFollowing {
+        gtimeoutFollower* follower;
+        const gdriver* driver;  // null: every transaction of the port
+    };
+    const std::vector<timeoutFollowing>& timeoutFollowers() const { return timeoutFollowers_; }
+
 private:
     gstr device_, devicePath_, settings_, port_;
     glineSettings lineSettings_;
@@ -78,6 +97,8 @@ private:
     bool hasPollingSequence_ = false;
     gpollingSequence polling_;
     std::vector<gdriver*> drivers_;
+    std::unordered_map<const gdriverResponse*, std::vector<gresponseField*>> fields_;
+    std::vector<timeoutFollowing> timeoutFollowers_;
 };
 
 }  // namespace korval

@@ -229,7 +229,7 @@ void ganalogSupplement::receiveFull(fbyteStream& stream) {
 
 // Class part: limits, units, decimals, then the calibration points, counted.
 void ganalogSupplement::writeDeclaration(fbyteStream& stream) const {
-    writeByte(stream, classAnalog);
+    writeByte(stream, classCode());
     writeLimit(stream, low_, noLowLimit);
     writeLimit(stream, high_, noHighLimit);
     transmitState(stream, opUnits);

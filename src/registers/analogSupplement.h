@@ -42,6 +42,7 @@ public:
     explicit ganalogSupplement(gregister& owner);
 
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block) override;
+    gregisterClassCode classCode() const override { return classAnalog; }
     bool canAlarm() const override { return low_ != noLowLimit || high_ != noHighLimit; }
     void writeDeclaration(fbyteStream& stream) const override;
     void readDeclaration(fbyteStream& stream) override;

@@ -33,7 +33,7 @@ void gbistateSupplement::finish() {
     inverted_ = userMaySetPolarity() && stored.readFlag(settingInverted, false);
 }
 
-void gbistateSupplement::writeDeclaration(fbyteStream& stream) const { writeByte(stream, classBistate); }
+void gbistateSupplement::writeDeclaration(fbyteStream& stream) const { writeByte(stream, classCode()); }
 
 void gbistateSupplement::setPolarity(bool inverted) {
     inverted_ = inverted;

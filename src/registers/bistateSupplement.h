@@ -18,6 +18,7 @@ public:
 
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block) override;
     void finish() override;
+    gregisterClassCode classCode() const override { return classBistate; }
     bool canAlarm() const override { return true; }
     void writeDeclaration(fbyteStream& stream) const override;
     void readDeclaration(fbyteStream&) override {}

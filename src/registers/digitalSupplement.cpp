@@ -96,7 +96,7 @@ void gdigitalSupplement::receiveValue(fbyteStream& stream) {
 
 // Class part: the alarm values, counted.
 void gdigitalSupplement::writeDeclaration(fbyteStream& stream) const {
-    writeByte(stream, classDigital);
+    writeByte(stream, classCode());
     writeLong(stream, static_cast<uint32_t>(alarmValues_.size()));
     for (int32_t value : alarmValues_) writeLong(stream, static_cast<uint32_t>(value));
 }

@@ -17,6 +17,7 @@ public:
     using gregisterSupplement::gregisterSupplement;
 
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block) override;
+    gregisterClassCode classCode() const override { return classDigital; }
     bool canAlarm() const override { return !alarmValues_.empty(); }
     void writeDeclaration(fbyteStream& stream) const override;
     void readDeclaration(fbyteStream& stream) override;

@@ -6,6 +6,7 @@
 #include "registers/bistateSupplement.h"
 #include "registers/digitalSupplement.h"
 #include "registers/registerSettings.h"
+#include "registers/sourceKinds.h"
 #include "registers/stringSupplement.h"
 #include "scl/program.h"
 #include "station/declarationValues.h"
@@ -82,10 +83,21 @@ greceiveResult gregister::receiveProgram(const gstr& value, gprogram*& slot) {
 
 greceiveResult gregister::receiveClassKeyword(int32_t id, const gstr& value) {
     if (!supplement_) return greceiveResult::unknown;
+    if (id == kwSOURCE) return receiveSource(value);
     gkeywordReceiver* block = nullptr;
     greceiveResult result = supplement_->receiveClassKeyword(id, value, block);
     if (block) openBlock(*block);
     return result;
+}
+
+// SOURCE kind: the source's block receives the lines up to its END.
+greceiveResult gregister::receiveSource(const gstr& value) {
+    if (supplement_->source()) return greceiveResult::twice;
+    std::unique_ptr<gregisterSource> source = makeRegisterSource(*this, supplement_->classCode(), value);
+    if (!source) return greceiveResult::badValue;
+    openBlock(*source);
+    supplement_->setSource(std::move(source));
+    return greceiveResult::accepted;
 }
 
 greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {

@@ -161,6 +161,7 @@ private:
     greceiveResult receiveProgram(const gstr& value, gprogram*& slot);
     greceiveResult receiveLogText(const gstr& value, logEvent event);
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value);
+    greceiveResult receiveSource(const gstr& value);
     void resolveOptions();
     void loadUserSettings();
 

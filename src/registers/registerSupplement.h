@@ -31,6 +31,7 @@ public:
     virtual greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block);
     // The end of the declaration, after the register's own resolution.
     virtual void finish() {}
+    virtual gregisterClassCode classCode() const = 0;
     virtual bool canAlarm() const = 0;
     // The class part of the declaration record: the class code, then the class's own fields.
     virtual void writeDeclaration(fbyteStream& stream) const = 0;
@@ -41,6 +42,7 @@ public:
     bool sourceQuery() const;
     void sourceNotice(bool available);
     void setSource(std::unique_ptr<gregisterSource> source);
+    gregisterSource* source() const { return source_.get(); }
 
     virtual bool getPolarity() const;
     virtual void setPolarity(bool inverted);

@@ -76,7 +76,7 @@ void gstringSupplement::receiveValue(fbyteStream& stream) {
 
 // Class part: the alarm strings, counted, each its variant byte and its text.
 void gstringSupplement::writeDeclaration(fbyteStream& stream) const {
-    writeByte(stream, classString);
+    writeByte(stream, classCode());
     writeLong(stream, static_cast<uint32_t>(alarmStrings_.size()));
     for (const galarmString& alarm : alarmStrings_) {
         writeByte(stream, alarm.variant == gpatternVariant::full ? 1 : 0);

@@ -24,6 +24,7 @@ public:
     using gregisterSupplement::gregisterSupplement;
 
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block) override;
+    gregisterClassCode classCode() const override { return classString; }
     bool canAlarm() const override { return !alarmStrings_.empty(); }
     void writeDeclaration(fbyteStream& stream) const override;
     void readDeclaration(fbyteStream& stream) override;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
@@ -84,6 +85,12 @@ public:
     // would cost more than the rest of the load.
     bool mayHaveRegisterSettings(const gstr& identifier) const;
 
+    // A check run once the whole file is read, after the ports resolved their
+    // polling: what a declaration names inside another object (a driver's message)
+    // can only be found then. A check that fails names what is missing in fault and
+    // rejects the file as an undefined reference. Only while loading.
+    void checkAtEndOfFile(std::function<bool(std::string& fault)> check) { endOfFileChecks_.push_back(std::move(check)); }
+
     // Names referred to by crossReference and not (yet) declared.
     int32_t& undefinedReferences() { return undefinedReferences_; }
 
@@ -108,6 +115,7 @@ private:
     std::string path_;
     bool loaded_ = false;
     int32_t undefinedReferences_ = 0;
+    std::vector<std::function<bool(std::string&)>> endOfFileChecks_;  // only while loading
     std::optional<std::unordered_set<std::string>> registersWithSettings_;  // folded; only while loading
     gregisterObserver* registerObserver_;
     // Before the tables: registers leave it when they are deleted.

@@ -107,6 +107,7 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     }
     reader.close();
     registersWithSettings_.reset();
+    endOfFileChecks_.clear();
     if (outcome.code != loadSuccess) {
         unload();
         return outcome;
@@ -172,6 +173,9 @@ int32_t gstation::checkAtEnd(gloadOutcome& outcome) {
     if (undefinedReferences_ != 0) {
         outcome.detail = undefinedNames();
         return loadUndefinedReference;
+    }
+    for (auto& check : endOfFileChecks_) {
+        if (!check(outcome.detail)) return loadUndefinedReference;
     }
     outcome.detail.clear();
     return loadSuccess;
