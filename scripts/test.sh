@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the unit tests in a normal
 # build (warnings are errors), a short run of each fuzz target under ASan and UBSan,
-# the benchmarks once, and the unit tests again under ASan and UBSan.
+# the benchmarks once, the unit tests again under ASan and UBSan, and the tests of
+# the threaded subsystems under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -47,3 +48,12 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_SANITIZE=ON 
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
+
+section "threaded subsystems under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_TSAN=ON -DKORVAL_BENCH=OFF >/dev/null
+threaded=(drivers registers log)
+cmake --build build/tsan -j "$jobs" --target "${threaded[@]/%/_tests}"
+for subsystem in "${threaded[@]}"; do
+  KORVAL_TEST_DATA="$root" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    "build/tsan/tests/${subsystem}_tests" --gtest_brief=1
+done
