@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "registers/sourceMakers.h"
 #include "station/stationKeywordIds.h"
 #include "station/valueFields.h"
 
@@ -18,9 +19,29 @@ struct sourceKind {
     sourceMaker make;
 };
 
-// A kind several classes accept has one entry per class.
+// A kind several classes accept has one entry per class. The alarm summaries add
+// their own entries.
 const sourceKind kinds[] = {
-    {-1, classBistate, nullptr},
+    {kwBIT_MASK, classBistate, makeBitMaskSource},
+    {kwSEARCH_STRING_SPACED, classBistate, makeSearchStringSource},
+    {kwTIMEOUT, classBistate, makeTimeoutSource},
+    {kwPING, classBistate, makePingSource},
+    {kwNETWORK, classBistate, makeNetworkSource},
+    {kwDIRECT, classDigital, makeDirectSource},
+    {kwTHRESHOLDS, classDigital, makeThresholdsSource},
+    {kwSTRINGS, classDigital, makeStringsSource},
+    {kwBIT_COLLECTION, classDigital, makeBitCollectionSource},
+    {kwLEVEL, classAnalog, makeLevelSource},
+    {kwLITERAL, classString, makeLiteralSource},
+    {kwFILTER, classString, makeFilterSource},
+    {kwPARAMETER, classBistate, makeParameterSource},
+    {kwPARAMETER, classDigital, makeParameterSource},
+    {kwPARAMETER, classAnalog, makeParameterSource},
+    {kwPARAMETER, classString, makeParameterSource},
+    {kwPROCESSOR, classBistate, makeProcessorSource},
+    {kwPROCESSOR, classDigital, makeProcessorSource},
+    {kwPROCESSOR, classAnalog, makeProcessorSource},
+    {kwPROCESSOR, classString, makeProcessorSource},
 };
 
 }  // namespace
@@ -30,7 +51,7 @@ std::unique_ptr<gregisterSource> makeRegisterSource(gregister& owner, gregisterC
     int32_t word = -1;
     if (lookupValueKeyword(kind, position, word) != fieldLast) return nullptr;
     for (const sourceKind& entry : kinds) {
-        if (entry.make && entry.keyword == word && entry.registerClass == registerClass) return entry.make(owner);
+        if (entry.keyword == word && entry.registerClass == registerClass) return entry.make(owner);
     }
     return nullptr;
 }

@@ -2,7 +2,7 @@
 // and the string value and declaration encodings.
 #include "registers/stringSupplement.h"
 
-#include "drivers/matchSequence.h"
+#include "drivers/patternSearch.h"
 #include "drivers/patternValue.h"
 #include "net/byteStream.h"
 #include "registers/register.h"
@@ -38,9 +38,7 @@ greceiveResult gstringSupplement::receiveAlarmString(const gstr& value, gpattern
 
 bool gstringSupplement::isAlarmText(const gstr& text) const {
     for (auto it = alarmStrings_.rbegin(); it != alarmStrings_.rend(); ++it) {
-        const gbytePattern* patterns[] = {&it->pattern};
-        gsequenceMatch match = matchSequence(patterns, text.view(), gmatchStart::atFirstByte, gmatchLast::greedy);
-        if (match.matched() && match.ends[0] == text.length()) return true;
+        if (patternMatchesWhole(it->pattern, text.view())) return true;
     }
     return false;
 }

@@ -1,4 +1,5 @@
-// gparameter: DEFAULT, and the stored value read when the declaration ends.
+// gparameter: DEFAULT, the stored value read when the declaration ends, and the
+// value passed on to the registers that follow it.
 #include "station/parameter.h"
 
 #include "platform/settingsStore.h"
@@ -24,7 +25,15 @@ void gparameter::finish() {
     } else {
         value_ = default_.isNull() ? gstr("") : default_;
     }
+    station().checkAtEndOfFile([this](std::string&) {
+        passValue();
+        return true;
+    });
     gdeclaredObject::finish();
+}
+
+void gparameter::passValue() const {
+    for (gparameterFollower* follower : followers_) follower->parameterValue(value_);
 }
 
 }  // namespace korval

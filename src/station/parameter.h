@@ -4,10 +4,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "station/declaredObject.h"
 
 namespace korval {
+
+// What takes a parameter's value each time the parameter passes it on: the
+// registers whose SOURCE is the parameter.
+class gparameterFollower {
+public:
+    virtual ~gparameterFollower() = default;
+    virtual void parameterValue(const gstr& value) = 0;
+};
 
 class gparameter final : public gdeclaredObject {
 public:
@@ -20,6 +29,11 @@ public:
     const gstr& value() const { return value_; }
     const gstr& defaultText() const { return default_; }  // null when not declared
 
+    // Followers are not owned. The value loaded with the station is passed on once
+    // the whole file is read; whoever changes the value later passes it on again.
+    void addFollower(gparameterFollower& follower) { followers_.push_back(&follower); }
+    void passValue() const;
+
     // Settings key of the stored values of a station's parameters; the value name
     // is the parameter's name.
     static std::string settingsKey(const std::string& stationFileName);
@@ -27,6 +41,7 @@ public:
 private:
     gstr default_;
     gstr value_;
+    std::vector<gparameterFollower*> followers_;
 };
 
 }  // namespace korval

@@ -54,6 +54,7 @@ void gstation::unload() {
     // pointers. Registers go before the screens whose indicators they list, so that
     // no register is ever left holding an indicator that is gone.
     pendingChanges_->clear();
+    networkSources_.clear();
     registers_.clear();
     screens_.clear();
     ports_.clear();

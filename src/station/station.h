@@ -33,6 +33,7 @@ class gprogram;
 class grequest;
 class gregisterObserver;
 class gpendingChangeList;
+class gnetworkSource;
 
 // What the model needs from the rest of the system.
 struct gstationServices {
@@ -103,6 +104,8 @@ public:
     void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
     // The bistate changes waiting out their response time, with their timer.
     gpendingChangeList& pendingChanges() { return *pendingChanges_; }
+    // The registers' NETWORK sources, in file order; owned by their registers.
+    std::vector<gnetworkSource*>& networkSources() { return networkSources_; }
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
@@ -120,6 +123,7 @@ private:
     gregisterObserver* registerObserver_;
     // Before the tables: registers leave it when they are deleted.
     std::unique_ptr<gpendingChangeList> pendingChanges_;
+    std::vector<gnetworkSource*> networkSources_;
 
     jhashDatabaseTable<gscreen> screens_;
     jhashDatabaseTable<gdriver> drivers_;

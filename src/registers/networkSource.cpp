@@ -1,0 +1,41 @@
+// gnetworkSource: STATION and REGISTER, and joining the station's list.
+#include "registers/networkSource.h"
+
+#include "registers/register.h"
+#include "registers/sourceMakers.h"
+#include "station/declarationValues.h"
+#include "station/station.h"
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+namespace {
+
+// One non-empty field, once.
+greceiveResult nameTextOnce(const gstr& value, gstr& slot) {
+    if (!slot.isNull()) return greceiveResult::twice;
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    if (name.isEmpty()) return greceiveResult::badValue;
+    slot = std::move(name);
+    return result;
+}
+
+}  // namespace
+
+greceiveResult gnetworkSource::receiveKeyword(int32_t id, const gstr& value) {
+    switch (id) {
+        case kwSTATION: return nameTextOnce(value, station_);
+        case kwREGISTER: return nameTextOnce(value, register_);
+        default: return gregisterSource::receiveKeyword(id, value);
+    }
+}
+
+void gnetworkSource::finish() {
+    if (isComplete()) owner_.station().networkSources().push_back(this);
+}
+
+std::unique_ptr<gregisterSource> makeNetworkSource(gregister& owner) { return std::make_unique<gnetworkSource>(owner); }
+
+}  // namespace korval
