@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "registers/grandSummarySource.h"
+#include "registers/summarySource.h"
+
 #include "station/stationKeywordIds.h"
 #include "station/valueFields.h"
 
@@ -20,7 +23,8 @@ struct sourceKind {
 
 // A kind several classes accept has one entry per class.
 const sourceKind kinds[] = {
-    {-1, classBistate, nullptr},
+    {kwSUMMARY, classBistate, makeSummarySource},
+    {kwGRAND_SUMMARY, classBistate, makeGrandSummarySource},
 };
 
 }  // namespace

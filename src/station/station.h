@@ -33,6 +33,7 @@ class gprogram;
 class grequest;
 class gregisterObserver;
 class gpendingChangeList;
+class galarmCounters;
 
 // What the model needs from the rest of the system.
 struct gstationServices {
@@ -103,6 +104,8 @@ public:
     void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
     // The bistate changes waiting out their response time, with their timer.
     gpendingChangeList& pendingChanges() { return *pendingChanges_; }
+    // The station's alarm totals, new-alarm flag and grand summaries.
+    galarmCounters& alarmCounters() const { return *alarmCounters_; }
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
@@ -118,8 +121,9 @@ private:
     std::vector<std::function<bool(std::string&)>> endOfFileChecks_;  // only while loading
     std::optional<std::unordered_set<std::string>> registersWithSettings_;  // folded; only while loading
     gregisterObserver* registerObserver_;
-    // Before the tables: registers leave it when they are deleted.
+    // Before the tables: registers leave them when they are deleted.
     std::unique_ptr<gpendingChangeList> pendingChanges_;
+    std::unique_ptr<galarmCounters> alarmCounters_;
 
     jhashDatabaseTable<gscreen> screens_;
     jhashDatabaseTable<gdriver> drivers_;
