@@ -19,16 +19,26 @@ enum class geventKind : int32_t {
     station = 7,
 };
 
+// How far an event goes: a register declared LOG_MODE FILE ONLY keeps its events
+// off the log printer and the remote computers.
+enum class glogMode : int32_t { normal = 0, fileOnly = 1 };
+
 class geventSink {
 public:
     virtual ~geventSink() = default;
     virtual void logEvent(geventKind kind, std::string_view text) = 0;
+    // A sink that knows no modes treats every event as a normal one.
+    virtual void logEvent(geventKind kind, std::string_view text, glogMode mode) {
+        (void)mode;
+        logEvent(kind, text);
+    }
 };
 
 // A sink that drops everything, for tools and tests that do not log.
 class gnullEventSink final : public geventSink {
 public:
     void logEvent(geventKind, std::string_view) override {}
+    void logEvent(geventKind, std::string_view, glogMode) override {}
 };
 
 }  // namespace korval

@@ -191,8 +191,10 @@ void plog::writeReceived(const gloggedEvent& event, std::string_view station) {
     if (window) window->addLine(line, event.type);
 }
 
-void plog::logEvent(geventKind kind, std::string_view text) {
-    write(text, static_cast<int32_t>(kind), gorigin::local, gforward::yes);
+void plog::logEvent(geventKind kind, std::string_view text) { logEvent(kind, text, glogMode::normal); }
+
+void plog::logEvent(geventKind kind, std::string_view text, glogMode mode) {
+    write(text, static_cast<int32_t>(kind), gorigin::local, mode == glogMode::fileOnly ? gforward::no : gforward::yes);
 }
 
 void plog::afterRecording(gqueueLoad load) {

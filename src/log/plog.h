@@ -83,8 +83,9 @@ public:
     void write(std::string_view text, int32_t type, gorigin origin, gforward forward);
     // An event record received from the station named station.
     void writeReceived(const gloggedEvent& event, std::string_view station);
-    // The station model's events: local, forwarded.
+    // The station model's events: local, forwarded unless their mode is file only.
     void logEvent(geventKind kind, std::string_view text) override;
+    void logEvent(geventKind kind, std::string_view text, glogMode mode) override;
 
     // Writes what is queued to the file and the printer before returning.
     void flush();

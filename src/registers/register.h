@@ -76,6 +76,9 @@ public:
     // Sources that report every on condition (summaries) set this before the end of
     // the declaration, which clears it unless the register is an alarm register.
     void setRepeatOn(bool on) { repeatOn_ = on; }
+    // A register that follows the station's alarm totals (a grand summary) must not
+    // count in them.
+    void setCounted(bool on) { counted_ = on; }
     // Anything but -1 attaches a special log handling that replaces the transition
     // messages.
     void setLogSuppression(int32_t handling) { logSuppression_ = handling; }
@@ -120,6 +123,22 @@ public:
     void setCommError(bool on);
     void setInternalMask(bool on);
     void setNoValue(bool on, bool quiet);
+
+    // Acknowledges an unacknowledged alarm: logged, counted, told to summaries,
+    // remote computers and indicators, ACK_CONTROL started. False, with nothing
+    // done, when the register is not in unacknowledged alarm. Processing queue only.
+    bool acknowledge();
+
+    // The operator's mask command: refused without the privilege (permitted when
+    // maskLevel is at most levelInForce) or with MASK NO; with ASK_MASK the operator
+    // is asked first, on the caller's thread. The change (setMasked, then the
+    // MASK_CONTROL or UNMASK_CONTROL program) is posted to the processing queue.
+    // Answers whether the change was made.
+    bool toggleMaskByOperator(int32_t levelInForce, int32_t maskLevel);
+    // Scripts' MASK and UNMASK (as the operator, without privilege or question) and
+    // INTMASK and INTUNMASK (the internal mask), posted to the processing queue.
+    void maskByScript(bool on);
+    void internalMaskByScript(bool on);
 
     // What shows the register and the summaries it belongs to; none is owned.
     void addIndicator(gregisterIndicator& indicator) { linksToFill().indicators.push_back(&indicator); }
@@ -171,6 +190,8 @@ private:
     void countChange(gregisterPredicates before);
     void setErrorState(bool commError, bool internallyMasked);
     void startControl(controlEvent event);
+    void applyMask(bool on);
+    gstr acknowledgeMessage() const;
     gstr transitionMessage(int32_t condition) const;
     void writeStatus(fbyteStream& stream) const;
     void readStatus(fbyteStream& stream);

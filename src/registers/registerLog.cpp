@@ -1,5 +1,6 @@
-// gregister: the wording of its transitions in the event log. The user's strings
-// come first, then the declaration's, then the wording of the register's level.
+// gregister: the wording of its transitions and acknowledgements in the event log.
+// For transitions the user's strings come first, then the declaration's, then the
+// wording of the register's level.
 #include "foundation/messageText.h"
 #include "registers/register.h"
 #include "station/station.h"
@@ -38,6 +39,15 @@ geventKind gregister::transitionKind(int32_t condition) const {
     return condition == 1 ? geventKind::alarmOn : geventKind::alarmOff;
 }
 
-void gregister::writeLog(geventKind kind, const gstr& text) const { station().services().events.logEvent(kind, text.view()); }
+void gregister::writeLog(geventKind kind, const gstr& text) const {
+    station().services().events.logEvent(kind, text.view(), logMode() == 1 ? glogMode::fileOnly : glogMode::normal);
+}
+
+gstr gregister::acknowledgeMessage() const {
+    const gstr& declared = logString(logEvent::acknowledge);
+    std::string_view wording = plainAlarmWording() ? "^1 acquittée" : "Alarme ^1 acquittée";
+    const gstr logName = logTitle();
+    return fillMessage(declared.isNull() ? wording : declared.view(), {logName.view()});
+}
 
 }  // namespace korval

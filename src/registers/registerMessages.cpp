@@ -3,6 +3,7 @@
 #include "registers/registerMessages.h"
 
 #include "net/byteStream.h"
+#include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "registers/registerDisplays.h"
 #include "registers/registerSupplement.h"
@@ -145,7 +146,7 @@ void gregister::applyReceivedAvailability(bool masked, bool commError, bool noVa
 void gregister::afterReceive(gregisterPredicates before, int32_t conditionBefore) {
     refreshIndicators();
     refreshSummaries();
-    if (isAlarmRegister() && conditionBefore == 0 && condition_ == 1) station().registerObserver().newAlarm(*this);
+    if (isAlarmRegister() && conditionBefore == 0 && condition_ == 1) station().alarmCounters().newAlarm(*this);
     countChange(before);
 }
 

@@ -1,8 +1,8 @@
-// gregisterObserver: what a register's changes reach beyond the register and its
-// own displays: the station's alarm counters, the new-alarm flag and sound, program
+// gregisterObserver: what a register's changes reach beyond the station model: the
+// main window (new alarms, alarm totals passing between 0 and non-zero), program
 // starts, the register-state messages to remote computers and the processing queue.
 // The station holds one; until the running system attaches its own, nothing is
-// counted, started or sent, and posted jobs run at once on the caller's thread.
+// shown, started or sent, and posted jobs run at once on the caller's thread.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ namespace korval {
 
 class gregister;
 class gprogram;
+struct galarmCounts;
 
 // The two predicates the station's alarm counters follow.
 struct gregisterPredicates {
@@ -25,13 +26,13 @@ class gregisterObserver {
 public:
     virtual ~gregisterObserver() = default;
 
-    // A counted alarm register's predicates changed: the station alarm counters and,
-    // through them, the grand summaries follow.
-    virtual void alarmCountsChanged(const gregister& changed, gregisterPredicates before, gregisterPredicates after) {
-        (void)changed, (void)before, (void)after;
-    }
-    // An alarm register went abnormal: the new-alarm flag, and the sound when enabled.
+    // An alarm register went abnormal (the station's new-alarm flag is set): the main
+    // window sounds the alarm and comes forward when alarm notification is enabled.
     virtual void newAlarm(gregister& raised) { (void)raised; }
+    // The station's abnormal or unacknowledged count passed between 0 and non-zero
+    // (galarmCounters); now is the totals after the change. Called on the thread that
+    // changed the register: the window updates it causes are posted.
+    virtual void alarmCountsPassed(const galarmCounts& now) { (void)now; }
     // Starts program as a task bound to the register, when programs may run.
     virtual void startProgram(gprogram& program, gregister& boundTo) { (void)program, (void)boundTo; }
     // The register's state changed in a way that opcode carries: every connected

@@ -2,6 +2,7 @@
 // error, internal mask, value presence) and the effects each change has on the
 // summaries, indicators, alarm counters, programs and remote computers.
 #include "foundation/messageText.h"
+#include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "registers/registerDisplays.h"
 #include "registers/registerMessages.h"
@@ -35,7 +36,7 @@ int32_t gregister::setState(int32_t condition, bool force, bool quietNormal) {
     if (condition == 0) {
         startControl(controlEvent::off);
     } else {
-        if (isAlarmRegister()) station().registerObserver().newAlarm(*this);
+        if (isAlarmRegister()) station().alarmCounters().newAlarm(*this);
         startControl(controlEvent::on);
     }
     countChange(before);
@@ -57,7 +58,6 @@ void gregister::setMasked(bool on, bool quiet) {
     notifyState(opMask);
     if (wasMaskedOrInError != maskedOrInError()) setUnavailableByMaskOrError(on);
     countChange(before);
-    if (!quiet) startControl(on ? controlEvent::mask : controlEvent::unmask);
 }
 
 void gregister::setCommError(bool on) {
@@ -141,7 +141,7 @@ void gregister::refreshIndicators() {
 void gregister::countChange(gregisterPredicates before) {
     if (!isAlarmRegister() || !counted_) return;
     const gregisterPredicates after = predicates();
-    if (after != before) station().registerObserver().alarmCountsChanged(*this, before, after);
+    if (after != before) station().alarmCounters().registerChanged(before, after);
 }
 
 void gregister::startControl(controlEvent event) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "registers/grandSummarySource.h"
 #include "registers/sourceMakers.h"
+#include "registers/summarySource.h"
 #include "station/stationKeywordIds.h"
 #include "station/valueFields.h"
 
@@ -19,8 +21,7 @@ struct sourceKind {
     sourceMaker make;
 };
 
-// A kind several classes accept has one entry per class. The alarm summaries add
-// their own entries.
+// A kind several classes accept has one entry per class.
 const sourceKind kinds[] = {
     {kwBIT_MASK, classBistate, makeBitMaskSource},
     {kwSEARCH_STRING_SPACED, classBistate, makeSearchStringSource},
@@ -42,6 +43,8 @@ const sourceKind kinds[] = {
     {kwPROCESSOR, classDigital, makeProcessorSource},
     {kwPROCESSOR, classAnalog, makeProcessorSource},
     {kwPROCESSOR, classString, makeProcessorSource},
+    {kwSUMMARY, classBistate, makeSummarySource},
+    {kwGRAND_SUMMARY, classBistate, makeGrandSummarySource},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/settingsStore.h"
 #include "drivers/mask.h"
 #include "drivers/port.h"
+#include "registers/alarmCounters.h"
 #include "registers/pendingChangeList.h"
 #include "registers/register.h"
 #include "registers/registerObserver.h"
@@ -32,6 +33,7 @@ gstation::gstation(gstationServices services)
       registerObserver_(&noRegisterObserver),
       pendingChanges_(std::make_unique<gpendingChangeList>(
           [this](std::function<void()> job) { registerObserver().post(std::move(job)); })),
+      alarmCounters_(std::make_unique<galarmCounters>(*this)),
       screens_(20, factoryOf<gscreen>(*this)),
       drivers_(100, factoryOf<gdriver>(*this)),
       masks_(100, factoryOf<gmask>(*this)),
@@ -56,6 +58,7 @@ void gstation::unload() {
     pendingChanges_->clear();
     networkSources_.clear();
     registers_.clear();
+    alarmCounters_->reset();
     screens_.clear();
     ports_.clear();
     drivers_.clear();

@@ -34,6 +34,7 @@ class grequest;
 class gregisterObserver;
 class gpendingChangeList;
 class gnetworkSource;
+class galarmCounters;
 
 // What the model needs from the rest of the system.
 struct gstationServices {
@@ -106,6 +107,8 @@ public:
     gpendingChangeList& pendingChanges() { return *pendingChanges_; }
     // The registers' NETWORK sources, in file order; owned by their registers.
     std::vector<gnetworkSource*>& networkSources() { return networkSources_; }
+    // The station's alarm totals, new-alarm flag and grand summaries.
+    galarmCounters& alarmCounters() const { return *alarmCounters_; }
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
@@ -121,9 +124,10 @@ private:
     std::vector<std::function<bool(std::string&)>> endOfFileChecks_;  // only while loading
     std::optional<std::unordered_set<std::string>> registersWithSettings_;  // folded; only while loading
     gregisterObserver* registerObserver_;
-    // Before the tables: registers leave it when they are deleted.
+    // Before the tables: registers leave them when they are deleted.
     std::unique_ptr<gpendingChangeList> pendingChanges_;
     std::vector<gnetworkSource*> networkSources_;
+    std::unique_ptr<galarmCounters> alarmCounters_;
 
     jhashDatabaseTable<gscreen> screens_;
     jhashDatabaseTable<gdriver> drivers_;

@@ -1,5 +1,5 @@
 // Register tests' fixture: a station whose register observer records what the
-// registers reach beyond themselves and holds posted jobs until the test runs
+// registers reach beyond the model and holds posted jobs until the test runs
 // them, like the processing queue; indicators and summaries that record.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "registers/registerDisplays.h"
 #include "registers/registerObserver.h"
@@ -19,14 +20,8 @@ namespace korval::test {
 
 class recordingObserver final : public gregisterObserver {
 public:
-    struct countChange {
-        std::string name;
-        gregisterPredicates before, after;
-    };
-    void alarmCountsChanged(const gregister& r, gregisterPredicates before, gregisterPredicates after) override {
-        counts.push_back({std::string(r.name().view()), before, after});
-    }
     void newAlarm(gregister& r) override { newAlarms.emplace_back(r.name().view()); }
+    void alarmCountsPassed(const galarmCounts& now) override { passed.push_back(now); }
     void startProgram(gprogram& program, gregister& r) override { started.emplace_back(&program, &r); }
     void stateChanged(gregister& r, uint8_t opcode) override { messages.emplace_back(std::string(r.name().view()), opcode); }
     void post(std::function<void()> job) override {
@@ -49,8 +44,8 @@ public:
         return out;
     }
 
-    std::vector<countChange> counts;
     std::vector<std::string> newAlarms;
+    std::vector<galarmCounts> passed;
     std::vector<std::pair<gprogram*, gregister*>> started;
     std::vector<std::pair<std::string, uint8_t>> messages;
     std::mutex jobsLock;
@@ -96,6 +91,12 @@ protected:
         for (const auto& e : events.events) texts.push_back(e.second);
         events.events.clear();
         return texts;
+    }
+
+    // The station's abnormal and unacknowledged counts.
+    std::pair<int32_t, int32_t> totals() const {
+        const galarmCounts now = station->alarmCounters().counts();
+        return {now.abnormal, now.unacknowledged};
     }
 
     recordingObserver observer;

@@ -206,15 +206,15 @@ TEST_F(registerMessages, mirrorFollowsAnAlarmWithoutLoggingOrPrograms) {
     EXPECT_TRUE(copy.unacknowledgedAlarm());
     EXPECT_TRUE(indicator.blinking);
     EXPECT_EQ(mirrorObserver.newAlarms, std::vector<std::string>{"A"});
-    ASSERT_EQ(mirrorObserver.counts.size(), 1u);
-    EXPECT_EQ(mirrorObserver.counts[0].after, (gregisterPredicates{true, true}));
+    EXPECT_EQ(mirror.alarmCounters().counts().unacknowledged, 1);
     EXPECT_TRUE(mirrorObserver.started.empty());
     EXPECT_TRUE(mirrorObserver.messages.empty());
     EXPECT_TRUE(takeLog().empty());
     receive(message(opMask, {1}));
     EXPECT_FALSE(copy.abnormalShown());
     EXPECT_FALSE(indicator.blinking);
-    EXPECT_EQ(mirrorObserver.counts.back().after, (gregisterPredicates{false, false}));
+    EXPECT_EQ(mirror.alarmCounters().counts().abnormal, 0);
+    EXPECT_EQ(mirror.alarmCounters().counts().unacknowledged, 0);
 }
 
 TEST_F(registerMessages, declarationRecordRoundTripsAtEveryVersion) {

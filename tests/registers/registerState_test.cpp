@@ -41,7 +41,7 @@ TEST_F(registerState, newRegisterHasNoValueAndCountsNoAlarmBeforeItsFirstValue) 
     EXPECT_EQ(r.setState(1, false, false), 1);
     EXPECT_FALSE(r.abnormalShown());
     EXPECT_FALSE(r.unacknowledgedAlarm());
-    EXPECT_TRUE(observer.counts.empty());
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
     EXPECT_TRUE(takeLog().empty()) << "an unavailable register logs nothing";
 }
 
@@ -147,7 +147,7 @@ TEST_F(registerState, latchedAlarmStaysShownWhenItsConditionReturnsToNormal) {
     EXPECT_TRUE(r.abnormalShown());
     EXPECT_TRUE(r.unacknowledgedAlarm());
     EXPECT_TRUE(indicator.shown.empty());
-    EXPECT_EQ(observer.counts.size(), 1u) << "counted once, when it went abnormal";
+    EXPECT_EQ(totals(), std::make_pair(1, 1)) << "counted once, when it went abnormal";
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"Alarme A", "Alarme A normale"}));
 }
 
@@ -165,10 +165,10 @@ TEST_F(registerState, transitionsTellSummariesLastFirstIndicatorsCountersAndProg
     EXPECT_EQ(calls, (std::vector<std::string>{"second:1", "first:1"}));
     EXPECT_EQ(indicator.shown, std::vector<bool>{true});
     EXPECT_TRUE(indicator.blinking);
-    ASSERT_EQ(observer.counts.size(), 1u);
-    EXPECT_EQ(observer.counts[0].before, (gregisterPredicates{false, false}));
-    EXPECT_EQ(observer.counts[0].after, (gregisterPredicates{true, true}));
+    EXPECT_EQ(totals(), std::make_pair(1, 1));
     EXPECT_EQ(observer.newAlarms, std::vector<std::string>{"A"});
+    EXPECT_TRUE(station->alarmCounters().takeNewAlarm());
+    EXPECT_FALSE(station->alarmCounters().takeNewAlarm()) << "read and cleared";
     r.setState(0, false, false);
     ASSERT_EQ(observer.started.size(), 2u);
     EXPECT_EQ(observer.started[0].first, station->programs().find("UP"));
@@ -199,7 +199,7 @@ TEST_F(registerState, statusRegisterIsNeitherCountedNorAnAlarm) {
     r.setState(1, false, false);
     EXPECT_TRUE(r.abnormalShown());
     EXPECT_FALSE(r.unacknowledgedAlarm());
-    EXPECT_TRUE(observer.counts.empty());
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
     EXPECT_TRUE(observer.newAlarms.empty());
     EXPECT_FALSE(indicator.blinking);
 }
@@ -214,9 +214,10 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
     r.setState(1, false, false);
     takeLog();
     calls.clear();
-    observer.counts.clear();
 
-    r.setMasked(true, false);
+    r.maskByScript(true);
+    EXPECT_FALSE(r.masked()) << "changed on the processing queue";
+    observer.runJobs();
     EXPECT_TRUE(r.masked());
     EXPECT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].first, geventKind::masking);
@@ -226,11 +227,12 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
     EXPECT_EQ(calls, std::vector<std::string>{"s:remove"});
     EXPECT_FALSE(indicator.shown.back());
     EXPECT_FALSE(indicator.blinking);
-    ASSERT_EQ(observer.counts.size(), 1u);
-    EXPECT_EQ(observer.counts[0].after, (gregisterPredicates{false, false}));
-    EXPECT_EQ(observer.started.size(), 1u);
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
+    ASSERT_EQ(observer.started.size(), 1u);
+    EXPECT_EQ(observer.started[0].first, station->programs().find("M"));
 
-    r.setMasked(false, false);
+    r.maskByScript(false);
+    observer.runJobs();
     EXPECT_EQ(takeLog(), std::vector<std::string>{"A démasqué"});
     EXPECT_FALSE(r.settings().readNumber(settingMasked)) << "a flag equal to its default is removed";
     EXPECT_EQ(calls, (std::vector<std::string>{"s:remove", "s:add"}));
@@ -350,14 +352,12 @@ TEST_F(registerState, noValueTellsRemoteComputersUnlessQuietAndRefreshesIndicato
     r.addIndicator(indicator);
     r.setState(1, false, false);
     calls.clear();
-    observer.counts.clear();
 
     r.setNoValue(true, false);
     EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opNoValue});
     EXPECT_EQ(calls, std::vector<std::string>{"s:0"});
     EXPECT_FALSE(indicator.shown.back());
-    ASSERT_EQ(observer.counts.size(), 1u);
-    EXPECT_EQ(observer.counts[0].after, (gregisterPredicates{false, false}));
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
     r.setNoValue(false, true);
     EXPECT_EQ(observer.messages.size(), 1u);
     EXPECT_TRUE(r.unacknowledgedAlarm());

@@ -34,7 +34,12 @@ public:
 class recordingEventSink final : public geventSink {
 public:
     void logEvent(geventKind kind, std::string_view text) override { events.emplace_back(kind, std::string(text)); }
+    void logEvent(geventKind kind, std::string_view text, glogMode mode) override {
+        logEvent(kind, text);
+        if (mode == glogMode::fileOnly) fileOnly.emplace_back(text);
+    }
     std::vector<std::pair<geventKind, std::string>> events;
+    std::vector<std::string> fileOnly;  // the texts logged in file-only mode
 };
 
 class stationFixture : public ::testing::Test {

@@ -1,0 +1,28 @@
+// gregister: acknowledgement of its alarm by the operator, a script, the uplink or
+// the grand summary that follows the station's totals.
+#include "registers/register.h"
+#include "registers/registerMessages.h"
+
+namespace korval {
+
+bool gregister::acknowledge() {
+    if (!unacknowledgedAlarm()) return false;
+    const gregisterPredicates before = predicates();
+    acknowledged_ = true;
+    writeLog(geventKind::acknowledged, acknowledgeMessage());
+    if (latchState_ == 2) {
+        latchState_ = 1;
+        // A latch whose condition went back to normal leaves nothing to acknowledge.
+        if (condition_ == 0) acknowledged_ = false;
+    }
+    // Normal again, or acknowledged while still abnormal: either way a summary keeps
+    // showing an alarm only while another of its members is abnormal.
+    tellSummaries(0);
+    countChange(before);
+    notifyState(opStatus);
+    refreshIndicators();
+    startControl(controlEvent::acknowledge);
+    return true;
+}
+
+}  // namespace korval

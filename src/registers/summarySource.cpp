@@ -1,0 +1,105 @@
+// gsummarySource: the SUMMARY block, the members' bookkeeping and the evaluation
+// after a member's change.
+#include "registers/summarySource.h"
+
+#include <algorithm>
+
+#include "registers/bistateSupplement.h"
+#include "registers/register.h"
+#include "scl/program.h"
+#include "station/declarationValues.h"
+#include "station/station.h"
+#include "station/stationKeywordIds.h"
+
+namespace korval {
+
+gsummarySource::gsummarySource(gregister& owner) : owner_(owner) {
+    // An alarm summary raises a new transition for every member that rises.
+    owner_.setRepeatOn(true);
+}
+
+std::unique_ptr<gregisterSource> makeSummarySource(gregister& owner) { return std::make_unique<gsummarySource>(owner); }
+
+greceiveResult gsummarySource::receiveKeyword(int32_t id, const gstr& value) {
+    switch (id) {
+        case kwREGISTER: return receiveMember(value);
+        case kwPROGRAM: return receiveProgram(value);
+        default: return gregisterSource::receiveKeyword(id, value);
+    }
+}
+
+greceiveResult gsummarySource::receiveMember(const gstr& value) {
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    gstation& station = owner_.station();
+    gregister* member = station.registers().crossReference(name, station.undefinedReferences());
+    if (member == &owner_ || std::find(members_.begin(), members_.end(), member) != members_.end()) {
+        return greceiveResult::badValue;
+    }
+    members_.push_back(member);
+    return greceiveResult::accepted;
+}
+
+greceiveResult gsummarySource::receiveProgram(const gstr& value) {
+    if (program_) return greceiveResult::twice;
+    gstr name;
+    greceiveResult result = singleField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    gstation& station = owner_.station();
+    program_ = station.programs().crossReference(name, station.undefinedReferences());
+    return greceiveResult::accepted;
+}
+
+// Members may be declared after the summary; they join once all are, counted as
+// unmasked unless a mask reloaded with them already applies.
+void gsummarySource::finish() {
+    owner_.station().checkAtEndOfFile([this](std::string&) {
+        joinMembers();
+        return true;
+    });
+}
+
+void gsummarySource::joinMembers() {
+    for (gregister* member : members_) member->addSummary(*this);
+    unmasked_ = static_cast<int32_t>(
+        std::count_if(members_.begin(), members_.end(), [](const gregister* m) { return !m->maskedOrInError(); }));
+}
+
+void gsummarySource::summaryUpdate(gregister&, int32_t condition) { evaluate(condition); }
+
+void gsummarySource::removeUnmaskedRegister() {
+    if (unmasked_ == 0) throw "all registers allready masked in gregisterSummaryInterface::removeUnmaskedRegister()";
+    if (--unmasked_ == 0) {
+        owner_.setNoValue(true, /*quiet*/ false);
+    } else {
+        evaluate(0);
+    }
+}
+
+void gsummarySource::addUnmaskedRegister() {
+    if (unmasked_ == static_cast<int32_t>(members_.size())) {
+        throw "all registers allready unmasked in gregisterSummaryInterface::addUnmaskedRegister()";
+    }
+    ++unmasked_;
+    evaluate(0);
+}
+
+// The last member first. A member that went normal (condition 0) leaves the
+// summary on while another shows an alarm; a summary without value takes one.
+void gsummarySource::evaluate(int32_t condition) {
+    gbistateSupplement& bistate = *owner_.getBistateSupplement();
+    for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
+        if (!(*it)->abnormalShown()) continue;
+        if (condition == 1 || owner_.noValue()) bistate.setValue(true, /*immediate*/ false);
+        return;
+    }
+    const bool anyAvailable = std::any_of(members_.begin(), members_.end(), [](const gregister* m) { return m->available(); });
+    if (anyAvailable) {
+        bistate.setValue(false, /*immediate*/ false);
+    } else {
+        owner_.setNoValue(true, /*quiet*/ false);
+    }
+}
+
+}  // namespace korval
