@@ -22,6 +22,8 @@ public:
     const std::optional<glineStyle>& line() const { return line_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     gdrawnKind kind_;
@@ -41,6 +43,8 @@ public:
     const std::optional<glineStyle>& line() const { return line_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     greceiveResult pointsOnce(const gstr& value);
@@ -62,6 +66,8 @@ public:
     gregister* shownRegister() const { return register_; }  // LABEL only
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     greceiveResult labelKeyword(int32_t id, const gstr& value);
@@ -82,6 +88,8 @@ public:
     gbitmap* image() const { return image_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
     void finish() override;
     bool isComplete() const override { return image_ && position_; }
 

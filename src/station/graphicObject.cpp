@@ -5,6 +5,7 @@
 #include "registers/register.h"
 #include "station/declarationValues.h"
 #include "station/screen.h"
+#include "station/screenValueRecords.h"
 #include "station/station.h"
 #include "station/stationKeywordIds.h"
 
@@ -16,12 +17,18 @@ greceiveResult ggraphicObject::receiveKeyword(int32_t id, const gstr& value) {
 }
 
 void ggraphicObject::writeTo(fbyteStream& stream) const {
-    for (int32_t side : {bounds_.left, bounds_.top, bounds_.right, bounds_.bottom}) {
-        writeLong(stream, static_cast<uint32_t>(side));
-    }
+    writeRectangle(stream, bounds_);
     guserLevel level = userLevel();
     writeByte(stream, level.level);
     if (level.level == guserLevel::byOperation) writeByte(stream, level.operation);
+}
+
+void ggraphicObject::readFrom(fbyteStream& stream) {
+    bounds_ = readRectangle(stream);
+    guserLevel level;
+    level.level = readByteWithin(stream, 1, guserLevel::byOperation);
+    if (level.level == guserLevel::byOperation) level.operation = readByteWithin(stream, 0, guserLevel::operationCount - 1);
+    userLevel_ = level;
 }
 
 greceiveResult ggraphicObject::boundsOnce(const gstr& value) {

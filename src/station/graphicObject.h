@@ -25,6 +25,10 @@ enum class gdrawnKind {
     control,  // a CONTROL or CONTROL2 button, kept apart from the drawn objects
 };
 
+inline bool isIndicatorKind(gdrawnKind kind) {
+    return kind >= gdrawnKind::stringIndicator && kind <= gdrawnKind::multistateIndicator;
+}
+
 class ggraphicObject : public gkeywordReceiver {
 public:
     explicit ggraphicObject(gscreen& screen) : screen_(screen) {}
@@ -39,8 +43,17 @@ public:
 
     // The part every kind writes first: the bounds (left, top, right, bottom as
     // 32-bit integers), the level as one byte, and the operation index as one byte
-    // for a level given by operation only.
+    // for a level given by operation only. readFrom is its inverse.
     void writeTo(fbyteStream& stream) const;
+    void readFrom(fbyteStream& stream);
+
+    // The object's record in its screen's record, after its kind byte: writeTo's
+    // part, then the kind's own fields. receiveRecord fills a new object of a remote
+    // station's screen and throws fsocketBadData for a value that the kind's
+    // keywords would not take; an indicator is attached to its register only
+    // once its whole screen has arrived (gindicator::attach).
+    virtual void transmitRecord(fbyteStream& stream) const = 0;
+    virtual void receiveRecord(fbyteStream& stream) = 0;
 
     // IMAGE: one field naming an image of the station's library; once. A name the
     // library does not hold gives the default image: libraries change apart from

@@ -15,6 +15,11 @@ public:
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
 
+    // The look in a state indicator's record: the parts its shape takes, each a
+    // flag then the part when given (the text alone has no flag).
+    void transmitRecord(fbyteStream& stream) const;
+    void receiveRecord(fbyteStream& stream);
+
     // Each is empty (null) when the shape has no such part or the block gave none.
     gbitmap* image() const { return image_; }
     const std::optional<gfillStyle>& fill() const { return fill_; }

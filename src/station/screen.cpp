@@ -11,20 +11,20 @@ namespace korval {
 
 namespace {
 
-// The object a keyword opens, or null when the keyword opens none.
-std::unique_ptr<ggraphicObject> makeObject(gscreen& screen, int32_t id) {
+// The kind of object a keyword opens, when it opens one.
+std::optional<gdrawnKind> drawnKindOfKeyword(int32_t id) {
     switch (id) {
-        case kwELLIPSE: return std::make_unique<gboxShape>(screen, gdrawnKind::ellipse);
-        case kwRECTANGLE: return std::make_unique<gboxShape>(screen, gdrawnKind::rectangle);
-        case kwLINE: return std::make_unique<gpointsShape>(screen, gdrawnKind::line);
-        case kwSPLINE: return std::make_unique<gpointsShape>(screen, gdrawnKind::spline);
-        case kwTEXT: return std::make_unique<gtextShape>(screen, gdrawnKind::text);
-        case kwLABEL: return std::make_unique<gtextShape>(screen, gdrawnKind::label);
-        case kwBITMAP: return std::make_unique<gbitmapShape>(screen);
-        case kwSTRING_IND: return std::make_unique<gstringIndicator>(screen, gdrawnKind::stringIndicator);
-        case kwDIGITAL_IND: return std::make_unique<gdigitalIndicator>(screen);
-        case kwANALOG_IND: return std::make_unique<ganalogIndicator>(screen);
-        default: return nullptr;
+        case kwELLIPSE: return gdrawnKind::ellipse;
+        case kwRECTANGLE: return gdrawnKind::rectangle;
+        case kwLINE: return gdrawnKind::line;
+        case kwSPLINE: return gdrawnKind::spline;
+        case kwTEXT: return gdrawnKind::text;
+        case kwLABEL: return gdrawnKind::label;
+        case kwBITMAP: return gdrawnKind::bitmap;
+        case kwSTRING_IND: return gdrawnKind::stringIndicator;
+        case kwDIGITAL_IND: return gdrawnKind::digitalIndicator;
+        case kwANALOG_IND: return gdrawnKind::analogIndicator;
+        default: return std::nullopt;
     }
 }
 
@@ -112,13 +112,31 @@ greceiveResult gscreen::openControl(const gstr& value) {
     return greceiveResult::accepted;
 }
 
+std::unique_ptr<ggraphicObject> gscreen::makeObject(gdrawnKind kind, gdrawnKind shape) {
+    switch (kind) {
+        case gdrawnKind::bitmap: return std::make_unique<gbitmapShape>(*this);
+        case gdrawnKind::ellipse:
+        case gdrawnKind::rectangle: return std::make_unique<gboxShape>(*this, kind);
+        case gdrawnKind::line:
+        case gdrawnKind::spline: return std::make_unique<gpointsShape>(*this, kind);
+        case gdrawnKind::text:
+        case gdrawnKind::label: return std::make_unique<gtextShape>(*this, kind);
+        case gdrawnKind::stringIndicator: return std::make_unique<gstringIndicator>(*this, kind);
+        case gdrawnKind::digitalIndicator: return std::make_unique<gdigitalIndicator>(*this);
+        case gdrawnKind::analogIndicator: return std::make_unique<ganalogIndicator>(*this);
+        case gdrawnKind::bistateIndicator:
+        case gdrawnKind::multistateIndicator: return std::make_unique<gstateIndicator>(*this, kind, shape);
+        case gdrawnKind::control: break;
+    }
+    throw "buttons are not drawn objects in gscreen::makeObject()";
+}
+
 greceiveResult gscreen::openObject(int32_t id, const gstr& value) {
     if (id == kwBISTATE_IND || id == kwMULTISTATE_IND) return openStateIndicator(id, value);
-    std::unique_ptr<ggraphicObject> object = makeObject(*this, id);
-    if (!object) return gdeclaredObject::receiveKeyword(id, value);
+    std::optional<gdrawnKind> kind = drawnKindOfKeyword(id);
+    if (!kind) return gdeclaredObject::receiveKeyword(id, value);
     if (!value.isEmpty()) return greceiveResult::badValue;
-    bool indicator = dynamic_cast<gindicator*>(object.get()) != nullptr;
-    adopt(std::move(object), indicator);
+    adopt(makeObject(*kind, *kind), isIndicatorKind(*kind));
     return greceiveResult::accepted;
 }
 
@@ -126,7 +144,7 @@ greceiveResult gscreen::openStateIndicator(int32_t id, const gstr& value) {
     std::optional<gdrawnKind> shape = shapeOf(value);
     if (!shape) return greceiveResult::badValue;
     auto kind = id == kwBISTATE_IND ? gdrawnKind::bistateIndicator : gdrawnKind::multistateIndicator;
-    adopt(std::make_unique<gstateIndicator>(*this, kind, *shape), true);
+    adopt(makeObject(kind, *shape), true);
     return greceiveResult::accepted;
 }
 

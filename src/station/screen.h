@@ -40,7 +40,23 @@ public:
     bool isLocal() const { return local_.value_or(false); }
     bool shows() const { return show_.value_or(false); }
 
+    // The screen record (screenRecord.h): a LOCAL screen writes nothing. The
+    // receiver reads from the title on, the name having named the screen, into a
+    // screen not yet defined (else fsocketBadData); it changes nothing unless the
+    // whole record is well formed, and then attaches the indicators to their registers.
+    void transmitDeclaration(fbyteStream& stream) const;
+    void receiveDeclaration(fbyteStream& stream);
+
 private:
+    struct receivedObjects;
+
+    // A new object of a drawn kind; a state indicator is drawn as shape.
+    std::unique_ptr<ggraphicObject> makeObject(gdrawnKind kind, gdrawnKind shape);
+    void transmitObjects(fbyteStream& stream) const;
+    void readIndicators(fbyteStream& stream, receivedObjects& received);
+    void readOverlays(fbyteStream& stream, receivedObjects& received);
+    void placeIndicator(receivedObjects& received);
+    void adoptReceived(receivedObjects&& received);
     greceiveResult openObject(int32_t id, const gstr& value);
     greceiveResult openStateIndicator(int32_t id, const gstr& value);
     greceiveResult openAckControl(const gstr& value);

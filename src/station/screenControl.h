@@ -35,6 +35,8 @@ public:
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     bool isComplete() const override { return control_ != gcontrolKind::screen || !shownScreen_.isEmpty(); }
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     greceiveResult kindKeyword(int32_t id, const gstr& value);
@@ -58,6 +60,10 @@ public:
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     bool isComplete() const override { return program_ != nullptr; }
     greceiveResult nameProgram(const gstr& value) { return programOnce(station_, value, program_); }
+
+    // The program's name, the count of arguments and each argument.
+    void transmitRecord(fbyteStream& stream) const;
+    void receiveRecord(fbyteStream& stream);
 
 private:
     gstation& station_;

@@ -22,8 +22,12 @@ greceiveResult realOnce(const gstr& value, std::optional<double>& out) {
 greceiveResult gindicator::receiveKeyword(int32_t id, const gstr& value) {
     if (id != kwREGISTER) return ggraphicObject::receiveKeyword(id, value);
     greceiveResult result = registerOnce(value, register_);
-    if (result == greceiveResult::accepted) register_->addIndicator(*this);
+    if (result == greceiveResult::accepted) attach();
     return result;
+}
+
+void gindicator::attach() {
+    if (register_) register_->addIndicator(*this);
 }
 
 greceiveResult gstringIndicator::receiveKeyword(int32_t id, const gstr& value) {

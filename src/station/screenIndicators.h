@@ -29,6 +29,13 @@ public:
     void setBlinking(bool on) override { blinking_ = on; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    // Puts the indicator on its register's list, which shows it the register's changes.
+    void attach();
+
+protected:
+    // The register by name, as the indicator's record carries it.
+    void writeRegister(fbyteStream& stream) const;
+    void readRegister(fbyteStream& stream);
 
 private:
     gregister* register_ = nullptr;
@@ -53,6 +60,8 @@ public:
     int32_t rightMargin() const { return rightMargin_.value_or(0); }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     gdrawnKind kind_;
@@ -70,6 +79,8 @@ public:
     const std::optional<int32_t>& width() const { return width_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     std::optional<int32_t> base_, width_;
@@ -86,6 +97,8 @@ public:
     bool plusSign() const { return plusSign_.value_or(false); }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     std::optional<double> factor_, offset_;
@@ -113,6 +126,8 @@ public:
     const std::vector<std::pair<int32_t, std::unique_ptr<gindObjectInfo>>>& valueStates() const { return values_; }
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    void transmitRecord(fbyteStream& stream) const override;
+    void receiveRecord(fbyteStream& stream) override;
 
 private:
     greceiveResult openNamed(gnamedState which, const gstr& value);

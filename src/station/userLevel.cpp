@@ -13,7 +13,7 @@ namespace korval {
 namespace {
 
 constexpr std::array<int32_t, 4> fixedLevels{kwNONE, kwOPERATOR, kwSUPERVISOR, kwADMINISTRATOR};
-constexpr std::array<int32_t, 9> operations{kwACKNOWLEDGE, kwCONTROL,    kwPORT_DIAGNOSTICS,
+constexpr std::array<int32_t, guserLevel::operationCount> operations{kwACKNOWLEDGE, kwCONTROL,    kwPORT_DIAGNOSTICS,
                                             kwDISABLE_DRIVERS, kwMASK,   kwCALIBRATE,
                                             kwSET_LIMITS_SPACED, kwSET_DELAY_SPACED, kwSET_TITLE_SPACED};
 

@@ -13,6 +13,7 @@ namespace korval {
 
 struct guserLevel {
     static constexpr uint8_t byOperation = 5;
+    static constexpr uint8_t operationCount = 9;
 
     uint8_t level = 1;
     uint8_t operation = 0;  // only for byOperation
