@@ -117,6 +117,21 @@ TEST(SimEngine, AFloodSendsBytesAtItsPaceForItsTime) {
     EXPECT_EQ(engine.takeDue(t0 + milliseconds(20)).size(), 64u);
     EXPECT_EQ(engine.command("flood 0", t0 + milliseconds(21)), "ok");
     EXPECT_EQ(engine.takeDue(t0 + milliseconds(22)), "");
+    EXPECT_EQ(engine.nextDue(), simClock::time_point::max());
+}
+
+TEST(SimEngine, AFloodThatEndsUnseenOrInSilenceLeavesNothingDue) {
+    // Otherwise the line's loop would find something due at once, for ever.
+    simEngine engine(rulesOf("on \"F\" flood 10ms\n"), t0);
+    engine.receive("F", t0);
+    engine.takeDue(t0);
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(500)), "");
+    EXPECT_EQ(engine.nextDue(), simClock::time_point::max());
+
+    engine.receive("F", t0 + milliseconds(600));
+    engine.command("silent on", t0 + milliseconds(600));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(600)), "");
+    EXPECT_EQ(engine.nextDue(), t0 + milliseconds(601));
 }
 
 TEST(SimEngine, SetHoldsAValueUntilReleased) {

@@ -148,11 +148,17 @@ void simEngine::takePeriodic(simClock::time_point now, std::string& out) {
     }
 }
 
+// floodNext_ always moves on when due, so nextDue() never stays in the past.
 void simEngine::takeFlood(simClock::time_point now, std::string& out) {
-    if (now >= floodUntil_ || now < floodNext_ || silent_) return;
+    if (now < floodNext_ || floodNext_ >= floodUntil_) return;
+    if (now >= floodUntil_) {
+        floodNext_ = floodUntil_;
+        return;
+    }
+    floodNext_ = now + floodPace;
+    if (silent_) return;
     std::uniform_int_distribution<int> byte(0, 255);
     for (size_t i = 0; i < floodChunk; ++i) out += static_cast<char>(byte(random_));
-    floodNext_ = now + floodPace;
 }
 
 simClock::time_point simEngine::nextDue() const {
