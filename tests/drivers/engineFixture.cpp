@@ -27,9 +27,10 @@ void responder::serve() {
         if (got != "\r") continue;
         arrival seen{pending, std::chrono::steady_clock::now(), {}};
         std::string answer = reply_(pending, number++);
-        if (!answer.empty()) line_.send(answer);
+        // Recorded before the reply leaves, so a request is known before its answer.
         seen.answeredAt = std::chrono::steady_clock::now();
         requests.add(seen);
+        if (!answer.empty()) line_.send(answer);
         pending.clear();
     }
 }

@@ -157,14 +157,16 @@ TEST_F(pollingEngineTest, aDisabledDriverSendsNothingAndItsFieldsGoInactiveUntil
     test::recordingField& field = bind("VALUE");
     answer([](const std::string&, size_t) { return "V1\r"; });
     startEngine();
+    ASSERT_TRUE(equipment->requests.waitForCount(1));
     engine->setDriverEnabled(driver(), false);
-    drainQueue();
+    ASSERT_TRUE(transactions.waitFor([](const auto& all) { return !all.empty() && all.back().status == status::skipped; }));
+    // The port now idles: every request sent was one answered before the switch.
     size_t sent = equipment->requests.snapshot().size();
+    std::vector<status> statuses = statusesOf("STATUS");
+    EXPECT_EQ(sent, static_cast<size_t>(std::count(statuses.begin(), statuses.end(), status::validResponse)));
     ASSERT_TRUE(field.calls.waitFor([](const auto& calls) {
         return std::find(calls.begin(), calls.end(), "inactive:1") != calls.end();
     }));
-    ASSERT_TRUE(transactions.waitFor([](const auto& all) { return all.back().status == status::skipped; }));
-    EXPECT_EQ(equipment->requests.snapshot().size(), sent);
     engine->setDriverEnabled(driver(), true);
     ASSERT_TRUE(equipment->requests.waitForCount(sent + 2));
     ASSERT_TRUE(field.calls.waitFor([](const auto& calls) {
