@@ -64,8 +64,7 @@ bool gportRunner::recogniseMessage() {
 
 void gportRunner::handleMessage(gdriverRecord& record, const gdriverResponse& message, std::string_view data) {
     if (capturing()) {
-        std::string driver(record.driver().title().isEmpty() ? record.driver().name().view()
-                                                             : record.driver().title().view());
+        std::string driver = displayName(record.driver());
         capture(fillMessage(captureText::messageReceived, {message.name().view(), driver}).view(), data);
     }
     postFields(message, std::string(data));

@@ -17,10 +17,6 @@ namespace korval {
 
 namespace {
 
-std::string driverName(const gdriver& driver) {
-    return std::string(driver.title().isEmpty() ? driver.name().view() : driver.title().view());
-}
-
 std::string_view bytesOf(const gdriverCommand& command) { return command.bytes.view(); }
 
 // Where the completion of a transaction lands on the processing queue.
@@ -110,7 +106,7 @@ bool gportRunner::transmit(gcommandTransaction& transaction) {
     if (capturing()) {
         const gdriverCommand& command = transaction.command;
         bool expects = command.response != nullptr;
-        capture(transmissionText({command.name.view(), driverName(transaction.record.driver()), {},
+        capture(transmissionText({command.name.view(), displayName(transaction.record.driver()), {},
                                   command.kind == gcommandKind::reply, expects}),
                 bytesOf(command));
         if (!expects) capture(captureText::noResponseRequired);
@@ -198,7 +194,7 @@ bool gportRunner::noteResult(gdriverRecord& record, bool failed) {
     bool begins = note.change == gfaultChange::begins;
     std::string_view text = begins ? "Défaut de communications avec ^1" : "Réétablissement de communications avec ^1";
     services_.events.logEvent(begins ? geventKind::fault : geventKind::recovery,
-                              fillMessage(text, {driverName(record.driver())}).view());
+                              fillMessage(text, {displayName(record.driver())}).view());
     if (services_.playSound) services_.playSound(begins ? gsoundEvent::timeout : gsoundEvent::timeoutClear);
     return note.counts;
 }

@@ -13,11 +13,11 @@
 
 namespace korval {
 
-namespace {
-
 std::string displayName(const gdeclaredObject& object) {
     return std::string(object.title().isEmpty() ? object.name().view() : object.title().view());
 }
+
+namespace {
 
 std::string deviceNameOf(const gport& port) {
     return std::string(port.device().isNull() ? port.devicePath().view() : port.device().view());

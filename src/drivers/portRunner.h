@@ -34,6 +34,7 @@
 
 namespace korval {
 
+class gdeclaredObject;
 class gport;
 class gdriver;
 struct gdriverCommand;
@@ -44,6 +45,9 @@ class gprocessingQueue;
 class gprogram;
 class gresponseField;
 class greplyPatterns;
+
+// The name log and capture texts give an object: its TITLE, else its name.
+std::string displayName(const gdeclaredObject& object);
 
 // One exchange on the line, as the port's thread runs it.
 struct gcommandTransaction {

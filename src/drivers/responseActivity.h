@@ -17,10 +17,12 @@ public:
     // enabledCommands: how many of the driver's commands use it (all start enabled).
     gresponseActivity(const gdriverResponse& response, int32_t enabledCommands);
 
-    // Do nothing for a message. removeCommand throws "no enabled commands in
-    // gdriverResponse::removeCommand()" when no enabled command is left.
+    // The command counts mean nothing for a message: both do nothing there.
+    // removeCommand throws "no enabled commands in gdriverResponse::removeCommand()"
+    // when no enabled command is left.
     bool addCommand();
     bool removeCommand();
+    // A message too may be disabled (it is then not recognised).
     bool setEnabled(bool enabled);
     bool setDriverEnabled(bool enabled);
 
