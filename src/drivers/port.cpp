@@ -59,6 +59,11 @@ greceiveResult deviceOnce(const gstr& value, gstr& slot, bool (*accept)(const gs
 
 bool isAbsolutePath(const gstr& path) { return path.view().front() == '/'; }
 
+gdriverResponse* listenedMessage(const gdriver& driver, const gstr& name) {
+    gdriverResponse* message = driver.findMessage(name);
+    return message && message->kind() == gmessageKind::message ? message : nullptr;
+}
+
 }  // namespace
 
 greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
@@ -136,7 +141,8 @@ bool gport::check(std::string& fault) {
             return false;
         }
         item.command = item.driver->findCommand(item.commandName);
-        if (!item.command || item.command->kind != gcommandKind::command) {
+        if (waitForData() && !item.command) item.message = listenedMessage(*item.driver, item.commandName);
+        if (!item.message && (!item.command || item.command->kind != gcommandKind::command)) {
             fault = where + ": not a COMMAND of the driver";
             return false;
         }

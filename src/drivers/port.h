@@ -29,6 +29,9 @@ struct gpollItem {
     int32_t groupSize = 1;
     gdriver* driver = nullptr;           // resolved by gport::check()
     gdriverCommand* command = nullptr;   // resolved by gport::check()
+    // On a port that waits for data, the item may name a MESSAGE instead, which
+    // only puts the driver on the port.
+    gdriverResponse* message = nullptr;
 };
 
 // The POLLING_SEQUENCE block: complete with at least one POLL.

@@ -1,0 +1,54 @@
+// gdriverRecord: what one port knows of one of its drivers: its consecutive
+// failures, whether it needs its initialisation sequence, and the registers that
+// follow its TIMEOUT on this port. Used by the port's thread only; the driver's
+// switches (enabled, tolerance) come from its gdriverControls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace korval {
+
+class gdriver;
+class gdriverControls;
+class gtimeoutFollower;
+
+enum class gfaultChange { none, begins, ends };
+
+// What noteResult decided: whether the result counts (a failure beyond the
+// tolerance, or any success), and whether the fault began or ended with it.
+struct gresultNote {
+    bool counts;
+    gfaultChange change;
+};
+
+class gdriverRecord {
+public:
+    explicit gdriverRecord(gdriverControls& controls);
+
+    const gdriver& driver() const;
+    gdriverControls& controls() const { return controls_; }
+    bool isEnabled() const;
+    bool needsInit() const { return needsInit_; }
+    int32_t failureCount() const { return failures_; }
+    // The user's tolerance, or 0 while the initialisation sequence runs.
+    int32_t tolerance() const;
+    bool inFault() const { return failures_ > tolerance(); }
+
+    gresultNote noteResult(bool failed);
+    // Around the initialisation sequence: any failure is a fault at once, and a
+    // driver that ends with failures stays in fault under its own tolerance.
+    void beginInit();
+    void endInit(bool succeeded);
+
+    std::vector<gtimeoutFollower*>& timeoutFollowers() { return timeoutFollowers_; }
+
+private:
+    gdriverControls& controls_;
+    bool needsInit_ = true;
+    bool initialising_ = false;
+    int32_t failures_ = 0;
+    std::vector<gtimeoutFollower*> timeoutFollowers_;
+};
+
+}  // namespace korval

@@ -1,0 +1,102 @@
+// gpollingEngine: building the runners, starting and stopping them, and the
+// switches, which wake the ports concerned and post activity changes.
+#include "drivers/pollingEngine.h"
+
+#include "drivers/driver.h"
+#include "drivers/port.h"
+#include "drivers/processingQueue.h"
+#include "drivers/responseField.h"
+#include "platform/settingsStore.h"
+#include "station/station.h"
+
+namespace korval {
+
+gpollingEngine::gpollingEngine(gstation& station, gengineServices services) : services_(std::move(services)) {
+    station.drivers().forEach([this](gdriver& driver) {
+        controls_.emplace(&driver, std::make_shared<gdriverControls>(driver));
+    });
+    auto controlsOf = [this](const gdriver& driver) -> gdriverControls& { return this->controlsOf(driver); };
+    station.ports().forEach([&](gport& port) {
+        if (!port.drivers().empty()) runners_.push_back(std::make_unique<gportRunner>(port, controlsOf, services_));
+    });
+    setSlowPolling(station.services().machineSettings.readNumber("Settings", "SlowPolling", 0) != 0);
+}
+
+gpollingEngine::~gpollingEngine() { stop(); }
+
+void gpollingEngine::start() {
+    for (auto& runner : runners_) runner->start();
+}
+
+// Every thread is told first, so that they all wind down together.
+void gpollingEngine::stop() {
+    for (auto& runner : runners_) runner->stop();
+}
+
+gportRunner* gpollingEngine::runnerOf(const gport& port) const {
+    for (const auto& runner : runners_) {
+        if (&runner->port() == &port) return runner.get();
+    }
+    return nullptr;
+}
+
+void gpollingEngine::setPortEnabled(const gport& port, bool enabled) {
+    if (gportRunner* runner = runnerOf(port)) runner->setEnabled(enabled);
+}
+
+void gpollingEngine::setPortPaused(const gport& port, bool paused) {
+    if (gportRunner* runner = runnerOf(port)) runner->setPaused(paused);
+}
+
+void gpollingEngine::setDriverEnabled(const gdriver& driver, bool enabled) {
+    activityChanged(driver, controlsOf(driver).setEnabled(enabled));
+    wakePortsOf(driver);
+}
+
+void gpollingEngine::setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled) {
+    activityChanged(driver, controlsOf(driver).setCommandEnabled(command, enabled));
+    wakePortsOf(driver);
+}
+
+void gpollingEngine::setResponseEnabled(const gdriver& driver, const gdriverResponse& response, bool enabled) {
+    activityChanged(driver, controlsOf(driver).setResponseEnabled(response, enabled));
+    wakePortsOf(driver);
+}
+
+void gpollingEngine::setTolerance(const gdriver& driver, int32_t tolerance) {
+    controlsOf(driver).setTolerance(tolerance);
+}
+
+void gpollingEngine::setSlowPolling(bool on) {
+    for (auto& runner : runners_) runner->setSlowPolling(on);
+}
+
+void gpollingEngine::setCapture(const gport& port, gcaptureSink* sink) {
+    if (gportRunner* runner = runnerOf(port)) runner->setCapture(sink);
+}
+
+// The fields of each changed response, on every port of the driver, follow its
+// activity as it is when the job runs (the job keeps the driver's controls).
+void gpollingEngine::activityChanged(const gdriver& driver, const std::vector<const gdriverResponse*>& changed) {
+    std::shared_ptr<const gdriverControls> controls = controls_.at(&driver);
+    for (const gdriverResponse* response : changed) {
+        std::vector<gresponseField*> fields;
+        for (const auto& runner : runners_) {
+            const auto& bound = runner->port().fieldsOf(*response);
+            fields.insert(fields.end(), bound.begin(), bound.end());
+        }
+        if (fields.empty()) continue;
+        services_.queue.postJob([controls, response, fields = std::move(fields)] {
+            bool inactive = !controls->activityOf(*response).isActive();
+            for (gresponseField* field : fields) field->setInactive(inactive);
+        });
+    }
+}
+
+void gpollingEngine::wakePortsOf(const gdriver& driver) {
+    for (auto& runner : runners_) {
+        if (runner->hasDriver(driver)) runner->wake();
+    }
+}
+
+}  // namespace korval

@@ -1,0 +1,59 @@
+// gpollingEngine: the polling of one loaded station: one gportRunner (and its
+// thread) per port with drivers, one gdriverControls per driver, and the switches
+// the user and the scripts use on ports, drivers, commands and messages.
+//
+// Threads: construct, start, stop and switch from the station's owning thread (or
+// any one thread at a time). Each port runs on its own thread; what reaches
+// registers runs on the processing queue the services name, which must outlive
+// the engine. Stopping joins every port thread; jobs they posted may still be in
+// the queue, and the station must stay loaded until the queue has run or closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "drivers/driverControls.h"
+#include "drivers/portRunner.h"
+
+namespace korval {
+
+class gstation;
+
+class gpollingEngine {
+public:
+    // Builds the run-time objects of the station's ports and drivers; reads the
+    // machine setting "Settings" SlowPolling (32-bit, default 0).
+    gpollingEngine(gstation& station, gengineServices services);
+    ~gpollingEngine();  // stops
+    gpollingEngine(const gpollingEngine&) = delete;
+    gpollingEngine& operator=(const gpollingEngine&) = delete;
+
+    void start();
+    void stop();
+
+    // Null for a port without drivers (it has no thread).
+    gportRunner* runnerOf(const gport& port) const;
+    gdriverControls& controlsOf(const gdriver& driver) const { return *controls_.at(&driver); }
+
+    void setPortEnabled(const gport& port, bool enabled);
+    void setPortPaused(const gport& port, bool paused);
+    void setDriverEnabled(const gdriver& driver, bool enabled);
+    void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled);
+    void setResponseEnabled(const gdriver& driver, const gdriverResponse& response, bool enabled);
+    void setTolerance(const gdriver& driver, int32_t tolerance);
+    void setSlowPolling(bool on);
+    // Capture of one port's traffic; null stops it.
+    void setCapture(const gport& port, gcaptureSink* sink);
+
+private:
+    void activityChanged(const gdriver& driver, const std::vector<const gdriverResponse*>& changed);
+    void wakePortsOf(const gdriver& driver);
+
+    gengineServices services_;
+    std::unordered_map<const gdriver*, std::shared_ptr<gdriverControls>> controls_;
+    std::vector<std::unique_ptr<gportRunner>> runners_;
+};
+
+}  // namespace korval

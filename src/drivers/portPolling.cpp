@@ -1,0 +1,227 @@
+// gportRunner, polling: groups, transactions, reception, failure counting, the
+// initialisation sequence and the pacing of transmissions.
+#include "drivers/portRunner.h"
+
+#include <algorithm>
+
+#include "drivers/driver.h"
+#include "drivers/driverControls.h"
+#include "drivers/port.h"
+#include "drivers/processingQueue.h"
+#include "drivers/responseDecoding.h"
+#include "drivers/responseField.h"
+#include "foundation/messageText.h"
+#include "log/eventSink.h"
+
+namespace korval {
+
+namespace {
+
+std::string_view bytesOf(const gdriverCommand& command) { return command.bytes.view(); }
+
+// Where the completion of a transaction lands on the processing queue.
+struct gcompletion {
+    const std::vector<gresponseField*>* fields;  // null: the request expects nothing
+    std::string data;
+    gtransactionStatus status;
+    std::vector<gtimeoutFollower*> portFollowers;
+
+    void operator()() const {
+        if (fields && status == gtransactionStatus::validResponse) decodeFields(*fields, data);
+        if (fields && status != gtransactionStatus::validResponse) failFields(*fields, true);
+        for (gtimeoutFollower* follower : portFollowers) follower->timedOut(status == gtransactionStatus::timedOut);
+    }
+};
+
+}  // namespace
+
+// The cursor moves past the group whatever happens to it.
+bool gportRunner::executeGroup() {
+    size_t begin = cursor_;
+    size_t end = std::min(polling_.size(), begin + static_cast<size_t>(polling_[begin].groupSize));
+    cursor_ = end;
+    bool disabled = false, uninitialised = false;
+    for (size_t i = begin; i < end; ++i) {
+        disabled = disabled || !polling_[i].record->isEnabled();
+        uninitialised = uninitialised || polling_[i].record->needsInit();
+    }
+    if (disabled || uninitialised) {
+        holdGroup(begin, end, !disabled);
+        return false;
+    }
+    bool succeeded = true;
+    for (size_t i = begin; i < end; ++i) {
+        succeeded = executeTransaction(*polling_[i].record, *polling_[i].command) && succeeded;
+        setState(gportState::ready);
+    }
+    return succeeded;
+}
+
+// Nothing of a held group is sent; when only an initialisation held it, the fields
+// of its responses fail.
+void gportRunner::holdGroup(size_t begin, size_t end, bool failFields) {
+    for (size_t i = begin; i < end; ++i) {
+        gcommandTransaction transaction{*polling_[i].record, *polling_[i].command, gtransactionStatus::skipped};
+        if (failFields && transaction.command.response) postCompletion(transaction);
+        if (services_.transactionEnded) services_.transactionEnded(port_, transaction);
+    }
+}
+
+bool gportRunner::executeTransaction(gdriverRecord& record, const gdriverCommand& command) {
+    setState(gportState::awaitingBuffer);
+    gcommandTransaction transaction{record, command};
+    if (!record.isEnabled() || !record.controls().isCommandEnabled(command)) {
+        transaction.status = gtransactionStatus::disabled;
+        complete(transaction, gportState::disabledCommandSent);
+        return false;
+    }
+    if (!line_.isOpen() || !transmit(transaction)) {
+        transaction.status = gtransactionStatus::portClosed;
+        complete(transaction, gportState::closed);
+        return false;
+    }
+    if (!command.response) {
+        setNextDelay(record.driver().commandDelayMs());
+        transaction.status = gtransactionStatus::sent;
+        complete(transaction, state());
+        return true;
+    }
+    setState(gportState::awaitingResponse);
+    receiveResponse(transaction, greplyPatterns(*command.response, record.driver()));
+    setNextDelay(0);
+    finishReceiving(transaction);
+    return transaction.status == gtransactionStatus::validResponse;
+}
+
+// Waits for the delay, clears the input and writes the request; false when the
+// port is stopping.
+bool gportRunner::transmit(gcommandTransaction& transaction) {
+    setState(gportState::awaitingCommandDelay);
+    if (!waitForDelay()) return false;
+    // Only this thread sends on the line: the send permission is the port itself.
+    setState(transaction.command.kind == gcommandKind::reply ? gportState::sendingReply : gportState::sendingCommand);
+    discardLeftOver();
+    line_.write(bytesOf(transaction.command));
+    worked_ = true;
+    if (capturing()) {
+        const gdriverCommand& command = transaction.command;
+        bool expects = command.response != nullptr;
+        capture(transmissionText({command.name.view(), displayName(transaction.record.driver()), {},
+                                  command.kind == gcommandKind::reply, expects}),
+                bytesOf(command));
+        if (!expects) capture(captureText::noResponseRequired);
+    }
+    return true;
+}
+
+void gportRunner::discardLeftOver() {
+    if (!capturing()) {
+        line_.discardInput();
+        return;
+    }
+    uint8_t waiting[20];
+    for (;;) {
+        greadResult read = line_.readAvailable(waiting);
+        if (read.status != greadStatus::data || read.count == 0) return;
+        capture(captureText::leftOver, {reinterpret_cast<const char*>(waiting), read.count});
+    }
+}
+
+// The reply is looked for after every byte, so it is recognised on its last byte.
+void gportRunner::receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns) {
+    received_.clear();
+    const size_t bufferSize = static_cast<size_t>(std::max(1, transaction.command.response->mask()->bufferSize()));
+    clock::time_point deadline = clock::now() + std::chrono::milliseconds(transaction.record.driver().timeoutMs());
+    transaction.status = gtransactionStatus::timedOut;
+    for (;;) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) break;
+        uint8_t byte = 0;
+        greadStatus read = line_.readByte(byte, left);
+        if (read == greadStatus::lost) lineLost();
+        if (read == greadStatus::aborted && stopping()) transaction.status = gtransactionStatus::portClosed;
+        if (read != greadStatus::data) break;
+        // A reply never spans more than the mask's buffer: older bytes are garbage.
+        if (received_.size() == bufferSize) received_.erase(0, 1);
+        received_.push_back(static_cast<char>(byte));
+        grecognised reply = patterns.recognise(received_);
+        if (reply.kind == greplyKind::none) continue;
+        transaction.status =
+            reply.kind == greplyKind::valid ? gtransactionStatus::validResponse : gtransactionStatus::errorResponse;
+        if (reply.kind == greplyKind::valid) received_ = std::string(reply.data);
+        capture(reply.kind == greplyKind::valid ? captureText::validResponse : captureText::errorResponse, received_);
+        return;
+    }
+    if (transaction.status == gtransactionStatus::timedOut) capture(captureText::timedOut, received_);
+}
+
+// received_ holds the data of a valid response.
+void gportRunner::finishReceiving(gcommandTransaction& transaction) {
+    if (transaction.status == gtransactionStatus::portClosed) {
+        complete(transaction, gportState::closed);
+        return;
+    }
+    bool timedOut = transaction.status == gtransactionStatus::timedOut;
+    if (!noteResult(transaction.record, timedOut) && timedOut) transaction.status = gtransactionStatus::timeoutTolerated;
+    if (transaction.status != gtransactionStatus::timeoutTolerated) postCompletion(transaction);
+    complete(transaction, state());
+}
+
+void gportRunner::postCompletion(const gcommandTransaction& transaction) {
+    const gdriverResponse* response = transaction.command.response;
+    gcompletion completion{response ? &port_.fieldsOf(*response) : nullptr, {}, transaction.status,
+                           portTimeoutFollowers_};
+    if (transaction.status == gtransactionStatus::skipped) completion.portFollowers.clear();
+    if (completion.fields && completion.fields->empty()) completion.fields = nullptr;
+    if (!completion.fields && completion.portFollowers.empty()) return;
+    if (transaction.status == gtransactionStatus::validResponse) completion.data = received_;
+    services_.queue.postJob(std::function<void()>(std::move(completion)));
+}
+
+void gportRunner::complete(gcommandTransaction& transaction, gportState state) {
+    setState(state);
+    if (services_.transactionEnded) services_.transactionEnded(port_, transaction);
+}
+
+bool gportRunner::noteResult(gdriverRecord& record, bool failed) {
+    gresultNote note = record.noteResult(failed);
+    if (note.counts && !record.timeoutFollowers().empty()) {
+        services_.queue.postJob([followers = record.timeoutFollowers(), failed] {
+            for (gtimeoutFollower* follower : followers) follower->timedOut(failed);
+        });
+    }
+    if (note.change == gfaultChange::none) return note.counts;
+    bool begins = note.change == gfaultChange::begins;
+    std::string_view text = begins ? "Défaut de communications avec ^1" : "Réétablissement de communications avec ^1";
+    services_.events.logEvent(begins ? geventKind::fault : geventKind::recovery,
+                              fillMessage(text, {displayName(record.driver())}).view());
+    if (services_.playSound) services_.playSound(begins ? gsoundEvent::timeout : gsoundEvent::timeoutClear);
+    return note.counts;
+}
+
+// Stops at the first command that fails; the sequence is tried again next cycle.
+void gportRunner::runInitSequence(gdriverRecord& record) {
+    if (!record.needsInit() || !record.isEnabled()) return;
+    record.beginInit();
+    bool succeeded = true;
+    for (const gdriverCommand* command : record.driver().initSequence()) {
+        succeeded = executeTransaction(record, *command);
+        setState(gportState::ready);
+        if (!succeeded) break;
+    }
+    record.endInit(succeeded);
+}
+
+void gportRunner::setNextDelay(int32_t delayMs) {
+    if (slowPolling_.load()) delayMs = std::max(delayMs, 10);
+    nextSend_ = clock::now() + std::chrono::milliseconds(std::max(delayMs, port_.minimumDelayMs()));
+}
+
+// False when the port is stopping.
+bool gportRunner::waitForDelay() {
+    clock::duration left = nextSend_ - clock::now();
+    if (left > clock::duration::zero()) stopping_.waitFor(std::chrono::ceil<std::chrono::milliseconds>(left));
+    return !stopping_.isSet();
+}
+
+}  // namespace korval

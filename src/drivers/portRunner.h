@@ -1,0 +1,179 @@
+// gportRunner: the run-time side of one port, and its thread. The thread opens the
+// line (retrying every 250 ms), runs each driver's initialisation sequence, then
+// walks the polling list group by group: it sends each request, collects the reply
+// byte by byte until its patterns or the error pattern match or the driver's
+// timeout passes, counts failures against each driver's tolerance, and logs faults
+// and recoveries. A port that waits for data listens for its drivers' messages
+// instead, and answers them.
+//
+// Threads: the port's thread owns the line, the polling cursor, the receive buffer
+// and the driver records. Other threads only switch the flags (enabled, paused,
+// stop) under the flags' lock and then wake the thread, set the capture sink, and
+// read portState. Everything that reaches registers (decoding, failing fields,
+// timeout followers) is posted to the processing queue, with a copy of the bytes it
+// needs; the port's thread never waits for it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drivers/captureSink.h"
+#include "drivers/driverRecord.h"
+#include "drivers/portState.h"
+#include "drivers/serialPort.h"
+#include "foundation/gevent.h"
+#include "foundation/gguarded.h"
+#include "log/soundEvents.h"
+
+namespace korval {
+
+class gdeclaredObject;
+class gport;
+class gdriver;
+struct gdriverCommand;
+class gdriverResponse;
+class gdriverControls;
+class geventSink;
+class gprocessingQueue;
+class gprogram;
+class gresponseField;
+class greplyPatterns;
+
+// The name log and capture texts give an object: its TITLE, else its name.
+std::string displayName(const gdeclaredObject& object);
+
+// One exchange on the line, as the port's thread runs it.
+struct gcommandTransaction {
+    gdriverRecord& record;
+    const gdriverCommand& command;
+    gtransactionStatus status = gtransactionStatus::disabled;
+};
+
+// What the engine needs from the rest of the running station.
+struct gengineServices {
+    geventSink& events;
+    gprocessingQueue& queue;
+    std::function<void(gsoundEvent)> playSound = nullptr;
+    // Starts the port's MESSAGE_CONTROL program bound to a message's data; called
+    // on the processing queue.
+    std::function<void(gprogram&, const std::string& data)> startProgram = nullptr;
+    // Each transaction once it is complete, on the port's thread (port windows).
+    std::function<void(const gport&, const gcommandTransaction&)> transactionEnded = nullptr;
+};
+
+// An element of the polling list or of an initialisation sequence: this request and
+// the next groupSize - 1 form one group.
+struct gpollGroup {
+    gdriverRecord* record;
+    const gdriverCommand* command;
+    int32_t groupSize;
+};
+
+class gportRunner {
+public:
+    // controlsOf gives the switches of each driver of the port.
+    gportRunner(gport& port, const std::function<gdriverControls&(const gdriver&)>& controlsOf,
+                const gengineServices& services);
+    ~gportRunner();  // stops
+    gportRunner(const gportRunner&) = delete;
+    gportRunner& operator=(const gportRunner&) = delete;
+
+    void start();
+    // Sets the stop flag, wakes the thread (aborting a read in progress) and joins it;
+    // the thread closes the line on its way out.
+    void stop();
+
+    void setEnabled(bool enabled);
+    void setPaused(bool paused);
+    // Makes the thread look at its flags again (a driver or command was switched).
+    void wake();
+    // Null switches capture off; once this returns, the old sink is no longer called.
+    void setCapture(gcaptureSink* sink);
+    void setSlowPolling(bool on) { slowPolling_.store(on); }
+
+    const gport& port() const { return port_; }
+    bool isListening() const { return listening_; }
+    bool hasDriver(const gdriver& driver) const;
+    gportState state() const { return state_.load(); }
+    const std::string& name() const { return name_; }
+
+private:
+    struct flags {
+        bool enabled = true;
+        bool paused = false;
+        bool stop = false;
+        bool reenabled = false;  // the next open is the first after enabling
+    };
+    using clock = std::chrono::steady_clock;
+
+    void buildRecords(const std::function<gdriverControls&(const gdriver&)>& controlsOf);
+    void buildPolling();
+    void run();
+    void step();
+    bool stopping();
+    void manageLine();
+    void openLine(bool reenabled);
+    void waitForWake();
+
+    // Polling (portPolling.cpp).
+    bool executeGroup();
+    void holdGroup(size_t begin, size_t end, bool failFields);
+    bool executeTransaction(gdriverRecord& record, const gdriverCommand& command);
+    bool transmit(gcommandTransaction& transaction);
+    void receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns);
+    void finishReceiving(gcommandTransaction& transaction);
+    void complete(gcommandTransaction& transaction, gportState state);
+    void postCompletion(const gcommandTransaction& transaction);
+    void runInitSequence(gdriverRecord& record);
+    bool noteResult(gdriverRecord& record, bool failed);
+    void setNextDelay(int32_t delayMs);
+    bool waitForDelay();
+    void discardLeftOver();
+
+    // Listening (portListening.cpp).
+    void listenForMessages();
+    bool recogniseMessage();
+    void handleMessage(gdriverRecord& record, const gdriverResponse& message, std::string_view data);
+    std::chrono::milliseconds interCharacterTimeout() const;
+
+    void setState(gportState state) { state_.store(state); }
+    void capture(std::string_view text, std::string_view bytes = {});
+    bool capturing();
+    void lineLost();
+    void postFields(const gdriverResponse& response, std::string data);
+
+    gport& port_;
+    const gengineServices& services_;
+    std::string name_;  // the port's display name
+    jserialPort line_;
+    bool listening_;
+    std::vector<std::unique_ptr<gdriverRecord>> records_;  // in the port's driver order
+    std::vector<gpollGroup> polling_;
+    std::vector<gtimeoutFollower*> portTimeoutFollowers_;
+
+    gguarded<flags> flags_;
+    gevent wake_;
+    gevent stopping_;  // set once, to cut delays short
+    std::atomic<gportState> state_{gportState::closed};
+    std::atomic<bool> slowPolling_{false};
+    std::mutex captureMutex_;
+    gcaptureSink* captureSink_ = nullptr;  // under captureMutex_
+    std::thread thread_;
+
+    // The port's thread only.
+    size_t cursor_ = 0;
+    bool worked_ = false;
+    bool openFailed_ = false;
+    bool firstOpen_ = true;
+    std::string received_;
+    clock::time_point nextSend_{};
+};
+
+}  // namespace korval

@@ -1,0 +1,175 @@
+// Test support for the polling engine: a station on a pseudo-terminal, a responder
+// thread playing the equipment on the other end, recording fields and followers,
+// and an event sink that port threads may log to while the test waits on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "drivers/driver.h"
+#include "drivers/pollingEngine.h"
+#include "drivers/port.h"
+#include "drivers/processingQueue.h"
+#include "drivers/responseField.h"
+#include "log/eventSink.h"
+#include "platform/settingsStore.h"
+#include "station/station.h"
+#include "support/pseudoTerminal.h"
+#include "support/stationFixture.h"
+
+namespace korval::test {
+
+inline constexpr std::chrono::seconds generous{5};
+
+// Whatever it records, under a lock, with a wait for a condition on it.
+template <class Record>
+class watched {
+public:
+    void add(Record record) {
+        {
+            std::lock_guard lock(mutex_);
+            records_.push_back(std::move(record));
+        }
+        changed_.notify_all();
+    }
+    // True when the records satisfied until within the generous limit.
+    template <class Until>
+    bool waitFor(Until&& until) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, generous, [&] { return until(records_); });
+    }
+    bool waitForCount(size_t count) {
+        return waitFor([count](const std::vector<Record>& r) { return r.size() >= count; });
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        records_.clear();
+    }
+    std::vector<Record> snapshot() {
+        std::lock_guard lock(mutex_);
+        return records_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Record> records_;
+};
+
+struct loggedLine {
+    geventKind kind;
+    std::string text;
+    bool operator==(const loggedLine&) const = default;
+};
+
+class watchedEventSink final : public geventSink {
+public:
+    void logEvent(geventKind kind, std::string_view text) override { lines.add({kind, std::string(text)}); }
+    bool waitForText(const std::string& text) {
+        return lines.waitFor([&](const std::vector<loggedLine>& all) {
+            for (const loggedLine& line : all) {
+                if (line.text == text) return true;
+            }
+            return false;
+        });
+    }
+    watched<loggedLine> lines;
+};
+
+// A field that records each call: "decode:BYTES", "fail:0|1", "inactive:0|1".
+class recordingField final : public gresponseField {
+public:
+    explicit recordingField(int32_t offset = 0, int32_t length = 0, std::optional<gbytePattern> key = std::nullopt) {
+        offset_ = offset;
+        length_ = length;
+        key_ = std::move(key);
+    }
+    void decode(const uint8_t* bytes, size_t length) override {
+        calls.add("decode:" + std::string(reinterpret_cast<const char*>(bytes), length));
+    }
+    void setInactive(bool inactive) override { calls.add(std::string("inactive:") + (inactive ? "1" : "0")); }
+    void fail(bool communicationLost) override { calls.add(std::string("fail:") + (communicationLost ? "1" : "0")); }
+    watched<std::string> calls;
+};
+
+class recordingFollower final : public gtimeoutFollower {
+public:
+    void timedOut(bool on) override { calls.add(on); }
+    watched<bool> calls;
+};
+
+// The equipment: reads requests ending in CR and answers each with what reply
+// gives for it and its number (empty: silence). Records when each one arrived.
+class responder {
+public:
+    using replies = std::function<std::string(const std::string& request, size_t number)>;
+    struct arrival {
+        std::string request;
+        std::chrono::steady_clock::time_point at;
+        std::chrono::steady_clock::time_point answeredAt;
+    };
+
+    responder(pseudoTerminal& line, replies reply);
+    ~responder();
+    watched<arrival> requests;
+
+private:
+    void serve();
+
+    pseudoTerminal& line_;
+    replies reply_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+struct endedTransaction {
+    std::string command;
+    gtransactionStatus status;
+    gportState state;
+};
+
+// A station loaded from text with @LINE@ standing for the pseudo-terminal's path,
+// an engine over it and the processing queue.
+class engineFixture : public ::testing::Test {
+protected:
+    engineFixture();
+    ~engineFixture() override;
+
+    void load(const std::string& text);
+    // Builds the engine (after fields and followers are bound) and starts it; what
+    // was logged before (the station's loading) is forgotten.
+    void startEngine();
+    // Every job posted so far has run.
+    void drainQueue() { queue.postJob([] {}, gjobWait::untilDone); }
+    gport& port(const char* name = "LINE") { return *station->ports().find(name); }
+    gdriver& driver(const char* name = "RTU") { return *station->drivers().find(name); }
+    gdriverResponse& response(const char* name, const char* driverName = "RTU");
+    // A field bound to the response on the port, living as long as the fixture.
+    recordingField& bind(const char* responseName, int32_t offset = 0, int32_t length = 0);
+    recordingFollower& followTimeouts(const gdriver* driver);
+    void answer(responder::replies reply) { equipment = std::make_unique<responder>(line, std::move(reply)); }
+    std::vector<gtransactionStatus> statusesOf(const std::string& command);
+
+    scriptedOperator ui;
+    watchedEventSink events;
+    std::unique_ptr<gsettingsStore> settings;
+    std::unique_ptr<gstation> station;
+    gprocessingQueue queue;
+    pseudoTerminal line;
+    watched<endedTransaction> transactions;
+    std::unique_ptr<responder> equipment;
+    std::vector<std::unique_ptr<recordingField>> fields;
+    std::vector<std::unique_ptr<recordingFollower>> followers;
+    std::unique_ptr<gpollingEngine> engine;
+};
+
+}  // namespace korval::test

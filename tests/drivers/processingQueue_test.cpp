@@ -1,0 +1,76 @@
+// The processing queue: jobs run in posting order on the queue's own thread, a
+// poster may wait for its job, and a closed queue destroys jobs unrun.
+#include "drivers/processingQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace korval {
+namespace {
+
+// Counts its runs and its destruction.
+class countedJob final : public gjob {
+public:
+    countedJob(int& runs, int& destroyed) : runs_(runs), destroyed_(destroyed) {}
+    ~countedJob() override { ++destroyed_; }
+    void run() override { ++runs_; }
+
+private:
+    int& runs_;
+    int& destroyed_;
+};
+
+TEST(processingQueue, runsJobsInPostingOrderOnItsOwnThread) {
+    gprocessingQueue queue;
+    std::vector<int> order;
+    std::thread::id ranOn;
+    for (int i = 0; i < 100; ++i) queue.postJob([&order, i] { order.push_back(i); });
+    queue.postJob([&] { ranOn = std::this_thread::get_id(); }, gjobWait::untilDone);
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST(processingQueue, aJobThatWaitsForAnotherFromTheQueueThreadRunsItAtOnce) {
+    gprocessingQueue queue;
+    std::vector<int> order;
+    queue.postJob(
+        [&] {
+            queue.postJob([&] { order.push_back(1); }, gjobWait::untilDone);
+            order.push_back(2);
+        },
+        gjobWait::untilDone);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST(processingQueue, aClosedQueueDestroysJobsUnrunAndReleasesTheirWaiters) {
+    gprocessingQueue queue;
+    queue.close();
+    int runs = 0, destroyed = 0;
+    EXPECT_FALSE(queue.postJob(std::make_unique<countedJob>(runs, destroyed), gjobWait::untilDone));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(processingQueue, closingDropsWaitingJobsAfterTheRunningOneFinishes) {
+    gprocessingQueue queue;
+    gevent started, release;
+    int runs = 0, destroyed = 0;
+    queue.postJob([&] {
+        started.set();
+        release.wait();
+    });
+    ASSERT_TRUE(started.waitFor(std::chrono::seconds(5)));
+    queue.postJob(std::make_unique<countedJob>(runs, destroyed));
+    std::thread closer([&] { queue.close(); });
+    while (queue.postJob([] {})) std::this_thread::yield();
+    release.set();
+    closer.join();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(destroyed, 1);
+}
+
+}  // namespace
+}  // namespace korval
