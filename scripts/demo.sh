@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demonstration station.
+# Installs what is missing, builds, and runs the demonstration station: the
+# simulator plays its equipment on a pseudo-terminal and the station service polls
+# it, printing its event log and, every 10 seconds, its register values. Values
+# arrive at once; the battery voltage rises over its limit and falls back within a
+# minute, and the mains failure comes and goes every 30 seconds. It stops after
+# KORVAL_DEMO_SECONDS (default 90) or at Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +13,17 @@ cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_TES
 cmake --build build/demo -j "$(nproc)"
 
 export KORVAL_HOME=${KORVAL_HOME:-$(pwd)/build/demo/home}
-build/demo/tools/korval-station check examples/demo.stn
-build/demo/tools/korval-station scl examples/report.scl
-build/demo/tools/korval-images list examples/demo.korval-images
+tools=build/demo/tools
+$tools/korval-station check examples/demo.stn
+$tools/korval-station scl examples/report.scl
+$tools/korval-images list examples/demo.korval-images
+
+run=$(mktemp -d)
+$tools/korval-sim examples/demo.sim --link "$run/equipment" --control "$run/control" >/dev/null &
+simulator=$!
+trap 'kill $simulator 2>/dev/null; wait $simulator 2>/dev/null; rm -rf "$run"' EXIT
+for _ in $(seq 50); do [[ -e $run/equipment ]] && break; sleep 0.1; done
+echo "Simulator on $run/equipment; raise the mains failure with:"
+echo "  echo 'set MAINS_FAIL 1' | nc -UN $run/control"
+timeout -s INT "${KORVAL_DEMO_SECONDS:-90}" \
+  $tools/korval-station serve --device "EQUIPMENT=$run/equipment" --watch 10 examples/demo.stn || [[ $? == 124 ]]

@@ -110,6 +110,7 @@ gflowControl gport::flowControl() const {
 }
 
 std::string gport::linePath() const {
+    if (!redirectedPath_.empty()) return redirectedPath_;
     if (!devicePath_.isNull()) return std::string(devicePath_.view());
     return jserialPort::pathOf(device_.view());
 }

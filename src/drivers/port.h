@@ -64,6 +64,9 @@ public:
     const gstr& portOption() const { return port_; }
     // The path the line opens: DEVICE_PATH when given, else the one DEVICE names.
     std::string linePath() const;
+    // Opens path instead for as long as the station is loaded (a simulator's
+    // pseudo-terminal, a line the integrator tries out); before the port starts.
+    void redirectLine(std::string path) { redirectedPath_ = std::move(path); }
     // SETTINGS (or the default line settings), with FLOW_CONTROL in force when given.
     glineSettings lineSettings() const;
     int32_t minimumDelayMs() const { return delayMs_.value_or(0); }
@@ -93,6 +96,7 @@ public:
 
 private:
     gstr device_, devicePath_, settings_, port_;
+    std::string redirectedPath_;
     glineSettings lineSettings_;
     std::optional<int32_t> delayMs_, flowControl_, lineTerm_;
     std::optional<bool> waitForData_;

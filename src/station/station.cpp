@@ -46,6 +46,8 @@ gstation::gstation(gstationServices services)
     if (!services_.openImageLibrary) services_.openImageLibrary = [this] { return images_.openFile(true); };
 }
 
+void gstation::clearRegisterObserver() { registerObserver_ = &noRegisterObserver; }
+
 gstation::~gstation() {
     pendingChanges_->stop();
     unload();

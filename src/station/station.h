@@ -103,6 +103,8 @@ public:
     // posted jobs run at once.
     gregisterObserver& registerObserver() const { return *registerObserver_; }
     void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
+    // Back to reaching nothing, before the observer set goes away.
+    void clearRegisterObserver();
     // The bistate changes waiting out their response time, with their timer.
     gpendingChangeList& pendingChanges() { return *pendingChanges_; }
     // The registers' NETWORK sources, in file order; owned by their registers.

@@ -2,6 +2,8 @@
 //   korval-station check STATION   load a station file and report its loader code
 //   korval-station scl PROGRAM [NAME=VALUE ...]
 //                                  run an SCL program file as a plain program
+//   korval-station serve [OPTIONS] STATION
+//                                  run the station until SIGINT or SIGTERM
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -20,21 +22,12 @@
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 
+#include "loadReport.h"
+#include "serve.h"
+
 namespace {
 
 using namespace korval;
-
-void printOutcome(const std::string& path, const gloadOutcome& outcome) {
-    std::printf("%s: code %d\n", path.c_str(), static_cast<int>(outcome.code));
-    if (outcome.code == 0) return;
-    if (outcome.line) {
-        std::printf("%s:%u: stopped at \"%s\"", path.c_str(), outcome.line, outcome.word.c_str());
-        if (!outcome.detail.empty()) std::printf(" (%s)", outcome.detail.c_str());
-        std::printf("\n");
-    } else if (!outcome.detail.empty()) {
-        std::printf("%s: %s\n", path.c_str(), outcome.detail.c_str());
-    }
-}
 
 int check(const std::string& path) {
     gconsoleOperator console;
@@ -134,8 +127,34 @@ int runProgram(int argc, char** argv) {
 
 int usage() {
     std::fprintf(stderr, "usage: korval-station check STATION\n"
-                         "       korval-station scl PROGRAM [NAME=VALUE ...]\n");
+                         "       korval-station scl PROGRAM [NAME=VALUE ...]\n"
+                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n");
     return badUsage;
+}
+
+// serve's options, then the station file; false on anything else.
+bool parseServeOptions(int argc, char** argv, gserveOptions& options) {
+    int i = 2;
+    for (; i + 1 < argc; i += 2) {
+        const std::string option = argv[i], value = argv[i + 1];
+        if (option == "--capture") {
+            options.capturePorts.push_back(value);
+        } else if (option == "--device") {
+            const size_t equal = value.find('=');
+            if (equal == std::string::npos || equal == 0 || equal + 1 == value.size()) return false;
+            options.devices.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+        } else if (option == "--watch") {
+            char* end = nullptr;
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (*end || seconds < 1 || seconds > 86400) return false;
+            options.watchSeconds = static_cast<int>(seconds);
+        } else {
+            return false;
+        }
+    }
+    if (i + 1 != argc || argv[i][0] == '-') return false;
+    options.stationPath = argv[i];
+    return true;
 }
 
 }  // namespace
@@ -144,6 +163,10 @@ int main(int argc, char** argv) {
     try {
         if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
         if (argc >= 3 && std::strcmp(argv[1], "scl") == 0) return runProgram(argc, argv);
+        if (argc >= 3 && std::strcmp(argv[1], "serve") == 0) {
+            gserveOptions options;
+            return parseServeOptions(argc, argv, options) ? serveStation(options) : usage();
+        }
         return usage();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korval-station: %s\n", e.what());

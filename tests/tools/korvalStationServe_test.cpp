@@ -1,0 +1,116 @@
+// The station service end to end: korval-station serve polling korval-sim, the
+// story its event log tells on stdout and in the log file, and its clean stop.
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/korvalPaths.h"
+#include "support/childProcess.h"
+#include "support/temporaryHome.h"
+
+namespace korval {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using namespace test;
+
+constexpr const char* station =
+    "PORT LINE\n DEVICE ttyKORVALTEST\n POLLING_SEQUENCE\n  POLL RTU, STATUS\n END\nEND\n"
+    "DRIVER RTU\n TITLE \"Redresseur\"\n TIMEOUT 0.2\n"
+    " COMMAND STATUS, \"\\x02S\\r\", STATUS_REPLY\n RESPONSE STATUS_REPLY, STATUS_MASK\nEND\n"
+    "MASK STATUS_MASK\n PATTERN \"S[01]\"\n SUFFIX \"\\r\"\n BUFFER_SIZE 8\n TIMEOUT 0.2\nEND\n"
+    "BISTATE_REG DOOR\n TITLE \"Porte\"\n LEVEL ALARM\n"
+    " SOURCE BIT MASK\n  RESPONSE LINE, RTU, STATUS_REPLY\n  OFFSET 1\n  LENGTH 1\n  TYPE DECIMAL\n  MASK 1\n END\nEND\n";
+
+constexpr const char* rules = "value DOOR fixed 0\non \"\\x02S\\r\" reply \"S{DOOR:%d}\\r\" delay 5ms\n";
+
+class stationService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path folder = freshFolder();
+        line_ = (folder / "equipment").string();
+        control_ = (folder / "control").string();
+        sim_ = startProgram(KORVAL_SIM_TOOL, {writeFile("rtu.sim", rules).string(), "--link", line_, "--control", control_});
+        for (int i = 0; i < 200 && !(fs::exists(line_) && fs::exists(control_)); ++i) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        ASSERT_TRUE(fs::exists(line_));
+    }
+    void TearDown() override {
+        kill(sim_.pid, SIGTERM);
+        EXPECT_EQ(exitStatus(sim_), 0);
+    }
+    childRun serve(const std::vector<std::string>& options) {
+        std::vector<std::string> args{"serve", "--device", "LINE=" + line_};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(writeFile("site.stn", station).string());
+        return startProgram(KORVAL_STATION_TOOL, args);
+    }
+    // Sends one control command to the simulator.
+    void command(const std::string& text) {
+        const int client = connectUnix(control_);
+        EXPECT_EQ(ask(client, text + "\n", 3), "ok\n");
+        close(client);
+    }
+
+    std::string line_, control_;
+    childRun sim_;
+};
+
+TEST_F(stationService, LogsValuesAlarmsFaultsAndRecoveryThenStopsOnTerminate) {
+    childRun service = serve({});
+    const milliseconds wait(5000);
+    std::string out = readUntil(service.out, "Alarme Porte normale\n", wait);
+    EXPECT_NE(out.find("Fichier de station "), std::string::npos) << out;
+    EXPECT_NE(out.find("Alarme Porte normale\n"), std::string::npos) << out;
+
+    command("set DOOR 1");
+    out = readUntil(service.out, "Alarme Porte\n", wait);
+    EXPECT_NE(out.find("Alarme Porte\n"), std::string::npos) << out;
+
+    command("silent on");
+    out = readUntil(service.out, "Défaut de communications avec Redresseur\n", wait);
+    EXPECT_NE(out.find("Défaut de communications avec Redresseur\n"), std::string::npos) << out;
+    command("silent off");
+    out = readUntil(service.out, "Réétablissement de communications avec Redresseur\n", wait);
+    EXPECT_NE(out.find("Réétablissement de communications avec Redresseur\n"), std::string::npos) << out;
+
+    const auto stopAsked = std::chrono::steady_clock::now();
+    kill(service.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(service), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAsked, milliseconds(1500));
+
+    std::ifstream file(defaultLogFile());
+    std::stringstream logged;
+    logged << file.rdbuf();
+    for (const char* text : {"Alarme Porte normale\n", "Alarme Porte\n", "Défaut de communications avec Redresseur\n",
+                             "Réétablissement de communications avec Redresseur\n"}) {
+        EXPECT_NE(logged.str().find(text), std::string::npos) << text << " missing from the log file";
+    }
+}
+
+TEST_F(stationService, PrintsTheTrafficOfACapturedPortAndTheRegisterValues) {
+    childRun service = serve({"--capture", "LINE", "--watch", "1"});
+    const std::string out = readUntil(service.out, "  DOOR = 0\n", milliseconds(5000));
+    EXPECT_NE(out.find("LINE: Commande « STATUS » envoyée à Redresseur"), std::string::npos) << out;
+    EXPECT_NE(out.find("LINE: Réponse valide reçue"), std::string::npos) << out;
+    EXPECT_NE(out.find("  DOOR = 0\n"), std::string::npos) << out;
+    kill(service.pid, SIGINT);
+    EXPECT_EQ(exitStatus(service), 0);
+}
+
+TEST_F(stationService, RefusesAPortTheStationDoesNotHave) {
+    childRun service = startProgram(KORVAL_STATION_TOOL, {"serve", "--capture", "NOPE", writeFile("site.stn", station).string()});
+    EXPECT_EQ(exitStatus(service), 64);
+}
+
+}  // namespace
+}  // namespace korval

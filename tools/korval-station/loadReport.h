@@ -1,0 +1,13 @@
+// How the command line reports a station file's loading: the loader's code and,
+// for a rejected file, where loading stopped.
+#pragma once
+
+#include <string>
+
+#include "station/station.h"
+
+namespace korval {
+
+void printOutcome(const std::string& path, const gloadOutcome& outcome);
+
+}  // namespace korval

@@ -1,0 +1,22 @@
+// korval-station serve: the headless station service.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korval {
+
+struct gserveOptions {
+    std::string stationPath;
+    std::vector<std::string> capturePorts;                     // ports whose traffic is printed
+    std::vector<std::pair<std::string, std::string>> devices;  // port name, line opened instead
+    int watchSeconds = 0;                                       // 0: register values not printed
+};
+
+// Runs the station until SIGINT or SIGTERM; the exit status: 0 after a clean stop,
+// the loader's code when the station is rejected, 1 when the log cannot be opened,
+// 64 for an option naming a port the station does not have.
+int serveStation(const gserveOptions& options);
+
+}  // namespace korval
