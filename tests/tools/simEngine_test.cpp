@@ -103,6 +103,22 @@ TEST(SimEngine, ASilentEngineSendsNothingAndForgetsWhatItHeard) {
     EXPECT_EQ(engine.takeDue(t0 + milliseconds(70)), "<2>P");
 }
 
+TEST(SimEngine, ARequestCanSilenceTheEquipmentForAWhile) {
+    simEngine engine(rulesOf("on \"Q\" reply \"R\"\non \"Z\" silent 50ms\nevery 20ms send \"P\"\n"), t0);
+    engine.receive("QZQ", t0);
+    EXPECT_EQ(engine.takeDue(t0), "");  // the reply falls due in the silence
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(20)), "");
+    engine.receive("Q", t0 + milliseconds(30));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(40)), "");
+    engine.receive("Q", t0 + milliseconds(50));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(60)), "RP");
+
+    engine.receive("Z", t0 + milliseconds(70));
+    EXPECT_EQ(engine.command("silent off", t0 + milliseconds(70)), "ok");
+    engine.receive("Q", t0 + milliseconds(70));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(70)), "R");
+}
+
 TEST(SimEngine, AFloodSendsBytesAtItsPaceForItsTime) {
     simEngine engine(rulesOf("on \"F\" flood 10ms\n"), t0);
     engine.receive("F", t0);
