@@ -188,7 +188,7 @@ TEST_P(SimEngineCommand, AnswersAWrongCommandWithAnErrorLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SimEngineCommand,
     ::testing::Values(commandCase{"", "error: unknown command \"\""},
-                      commandCase{"raise V", "error: unknown command \"raise\""},
+                      commandCase{"raise V 1 2", "error: unknown command \"raise\""},
                       commandCase{"set X 1", "error: no value named \"X\""},
                       commandCase{"set V high", "error: \"high\" is not a number"},
                       commandCase{"set V 1 2", "error: unexpected \"2\""},

@@ -178,6 +178,9 @@ std::string simEngine::command(std::string_view line, simClock::time_point now) 
     std::string_view rest = line;
     std::string_view verb = firstWord(rest);
     if (verb == "load") return load(rest, now);
+    if (verb != "set" && verb != "release" && verb != "silent" && verb != "flood") {
+        return "error: unknown command " + quoted(verb);
+    }
     std::string_view first = firstWord(rest);
     std::string_view second = firstWord(rest);
     if (!rest.empty()) return "error: unexpected " + quoted(rest);
@@ -185,10 +188,7 @@ std::string simEngine::command(std::string_view line, simClock::time_point now) 
     if (verb == "release" && !first.empty() && second.empty()) return releaseValue(first);
     if (verb == "silent" && second.empty()) return setSilent(first);
     if (verb == "flood" && !first.empty() && second.empty()) return flood(first, now);
-    if (verb == "set" || verb == "release" || verb == "silent" || verb == "flood") {
-        return "error: usage: set NAME VALUE | release NAME | silent on|off | load RULES | flood SECONDS";
-    }
-    return "error: unknown command " + quoted(verb);
+    return "error: usage: set NAME VALUE | release NAME | silent on|off | load RULES | flood SECONDS";
 }
 
 std::string simEngine::setValue(std::string_view name, std::string_view number) {
