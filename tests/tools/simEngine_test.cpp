@@ -103,6 +103,22 @@ TEST(SimEngine, ASilentEngineSendsNothingAndForgetsWhatItHeard) {
     EXPECT_EQ(engine.takeDue(t0 + milliseconds(70)), "<2>P");
 }
 
+TEST(SimEngine, ARequestCanSilenceTheEquipmentForAWhile) {
+    simEngine engine(rulesOf("on \"Q\" reply \"R\"\non \"Z\" silent 50ms\nevery 20ms send \"P\"\n"), t0);
+    engine.receive("QZQ", t0);
+    EXPECT_EQ(engine.takeDue(t0), "");  // the reply falls due in the silence
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(20)), "");
+    engine.receive("Q", t0 + milliseconds(30));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(40)), "");
+    engine.receive("Q", t0 + milliseconds(50));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(60)), "RP");
+
+    engine.receive("Z", t0 + milliseconds(70));
+    EXPECT_EQ(engine.command("silent off", t0 + milliseconds(70)), "ok");
+    engine.receive("Q", t0 + milliseconds(70));
+    EXPECT_EQ(engine.takeDue(t0 + milliseconds(70)), "R");
+}
+
 TEST(SimEngine, AFloodSendsBytesAtItsPaceForItsTime) {
     simEngine engine(rulesOf("on \"F\" flood 10ms\n"), t0);
     engine.receive("F", t0);
@@ -172,7 +188,7 @@ TEST_P(SimEngineCommand, AnswersAWrongCommandWithAnErrorLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SimEngineCommand,
     ::testing::Values(commandCase{"", "error: unknown command \"\""},
-                      commandCase{"raise V", "error: unknown command \"raise\""},
+                      commandCase{"raise V 1 2", "error: unknown command \"raise\""},
                       commandCase{"set X 1", "error: no value named \"X\""},
                       commandCase{"set V high", "error: \"high\" is not a number"},
                       commandCase{"set V 1 2", "error: unexpected \"2\""},

@@ -17,6 +17,7 @@ TEST(SimRules, AGoodFileGivesItsValuesRequestsMessagesAndFaults) {
         "value TEMP walk -5 40 step 0.5 start 20 every 1.5min\n"
         "on \"\\x02S1\\r\" reply \"\\x02{VOLTAGE:%05.1f}{DOOR:%d}\\r\" delay 20ms\n"
         "on \"F#+\\r\" flood 2s\n"
+        "on \"Z\" silent 1.5s\n"
         "every 30s send \"\\x02ALARM\\r\"\n"
         "loss 5%  garble 1%\n"
         "seed 77\n",
@@ -32,7 +33,7 @@ TEST(SimRules, AGoodFileGivesItsValuesRequestsMessagesAndFaults) {
     EXPECT_EQ(rules.values[2].start, 20.0);
     EXPECT_EQ(rules.values[2].period, std::chrono::seconds(90));
 
-    ASSERT_EQ(rules.requests.size(), 2u);
+    ASSERT_EQ(rules.requests.size(), 3u);
     const simTemplate& reply = rules.requests[0].reply;
     ASSERT_EQ(reply.size(), 4u);
     EXPECT_EQ(reply[0].bytes, "\x02");
@@ -43,6 +44,8 @@ TEST(SimRules, AGoodFileGivesItsValuesRequestsMessagesAndFaults) {
     EXPECT_EQ(rules.requests[0].delay, simDuration(20));
     EXPECT_EQ(rules.requests[1].action, simAction::flood);
     EXPECT_EQ(rules.requests[1].delay, std::chrono::seconds(2));
+    EXPECT_EQ(rules.requests[2].action, simAction::silence);
+    EXPECT_EQ(rules.requests[2].delay, simDuration(1500));
 
     ASSERT_EQ(rules.periodic.size(), 1u);
     EXPECT_EQ(rules.periodic[0].message[0].bytes, "\x02" "ALARM\r");
@@ -106,10 +109,11 @@ INSTANTIATE_TEST_SUITE_P(
         faultCase{"on S reply \"y\"", 1, "a request pattern in double quotes"},
         faultCase{"on \"(AB|)\" reply \"y\"", 1, "malformed pattern"},
         faultCase{"on \"A{1}\" reply \"y\"", 1, "malformed pattern"},
-        faultCase{"on \"S\" answer \"y\"", 1, "expected reply or flood"},
+        faultCase{"on \"S\" answer \"y\"", 1, "expected reply, flood or silent"},
         faultCase{"on \"S\" reply \"y\" later 5ms", 1, "unexpected \"later\" after the reply"},
         faultCase{"on \"S\" reply \"y\" delay 5ms more", 1, "unexpected \"more\""},
-        faultCase{"on \"S\" flood", 1, "missing how long the flood lasts"},
+        faultCase{"on \"S\" flood", 1, "missing how long it lasts"},
+        faultCase{"on \"S\" silent 2", 1, "\"2\" is not a duration"},
         faultCase{"every 0ms send \"x\"", 1, "period must be above 0"},
         faultCase{"every 25h send \"x\"", 1, "is not a duration"},
         faultCase{"every 2min post \"x\"", 1, "expected send"},

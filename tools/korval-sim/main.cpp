@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,11 @@ constexpr int failed = 1;
 constexpr int badRules = 2;
 constexpr int usageError = 64;
 
-simulator* running = nullptr;
+// The simulator the signal handlers stop; lock-free, so the handlers may read it.
+std::atomic<simulator*> running{nullptr};
 
 void onSignal(int) {
-    if (running) running->stop();
+    if (simulator* sim = running.load()) sim->stop();
 }
 
 struct arguments {
@@ -55,7 +57,7 @@ int fail(const std::string& cause) {
 // watching the path never finds it missing.
 bool makeLink(const std::string& target, const std::string& link, std::string& error) {
     std::string beside = link + ".new";
-    unlink(beside.c_str());
+    unlink(beside.c_str());  // a leftover of an earlier run, if any; symlink reports what matters
     if (symlink(target.c_str(), beside.c_str()) != 0 || rename(beside.c_str(), link.c_str()) != 0) {
         error = link + ": " + std::strerror(errno);
         return false;
@@ -72,16 +74,17 @@ bool catchSignals(std::string& error) {
     return false;
 }
 
+// Signals are caught first: one that comes while the terminal and the paths are
+// made waits in the simulator's wake pipe, and run() ends at once.
 int serve(simulator& sim, const arguments& args) {
     std::string error;
-    if (!sim.openTerminal(error)) return fail(error);
+    running = &sim;
+    if (!catchSignals(error) || !sim.openTerminal(error)) return fail(error);
     if (!args.control.empty() && !sim.listenControl(args.control, error)) return fail(error);
     if (!args.link.empty() && !makeLink(sim.terminalPath(), args.link, error)) return fail(error);
     std::printf("%s\n", sim.terminalPath().c_str());
     std::fflush(stdout);
-    running = &sim;
-    bool served = catchSignals(error) && sim.run(error);
-    running = nullptr;
+    bool served = sim.run(error);
     if (!args.link.empty()) unlink(args.link.c_str());
     return served ? 0 : fail(error);
 }
@@ -102,5 +105,7 @@ int main(int argc, char** argv) {
         return badRules;
     }
     simulator sim(std::move(rules));
-    return serve(sim, args);
+    int status = serve(sim, args);
+    running = nullptr;
+    return status;
 }

@@ -57,7 +57,7 @@ void simEngine::startRules(simRules rules, simClock::time_point now) {
 }
 
 void simEngine::receive(std::string_view bytes, simClock::time_point now) {
-    if (silent_) return;
+    if (silentAt(now)) return;
     received_.append(bytes);
     while (const simRequestRule* request = takeRequest()) answer(*request, now);
     if (received_.size() > keptBytes) received_.erase(0, received_.size() - keptBytes / 2);
@@ -81,12 +81,17 @@ const simRequestRule* simEngine::takeRequest() {
 }
 
 void simEngine::answer(const simRequestRule& request, simClock::time_point now) {
-    if (request.action == simAction::flood) {
+    switch (request.action) {
+    case simAction::reply: return plan(render(request.reply, now), now + request.delay);
+    case simAction::flood:
         floodUntil_ = std::max(floodUntil_, now + request.delay);
         floodNext_ = now;
         return;
+    case simAction::silence:
+        silentUntil_ = std::max(silentUntil_, now + request.delay);
+        received_.clear();
+        return;
     }
-    plan(render(request.reply, now), now + request.delay);
 }
 
 std::string simEngine::render(const simTemplate& message, simClock::time_point now) {
@@ -132,7 +137,7 @@ std::string simEngine::takeDue(simClock::time_point now) {
 // A silent engine lets what falls due go unsent.
 void simEngine::takePlanned(simClock::time_point now, std::string& out) {
     auto due = std::find_if(planned_.begin(), planned_.end(), [now](const planned& p) { return p.at > now; });
-    for (auto p = planned_.begin(); p != due && !silent_; ++p) out += p->bytes;
+    for (auto p = planned_.begin(); p != due && !silentAt(now); ++p) out += p->bytes;
     planned_.erase(planned_.begin(), due);
 }
 
@@ -142,7 +147,7 @@ void simEngine::takePeriodic(simClock::time_point now, std::string& out) {
         if (next > now) continue;
         const simPeriodicRule& rule = rules_.periodic[i];
         next += ((now - next) / rule.period + 1) * rule.period;  // periods missed are not made up
-        if (silent_) continue;
+        if (silentAt(now)) continue;
         plan(render(rule.message, now), now);
         takePlanned(now, out);
     }
@@ -156,7 +161,7 @@ void simEngine::takeFlood(simClock::time_point now, std::string& out) {
         return;
     }
     floodNext_ = now + floodPace;
-    if (silent_) return;
+    if (silentAt(now)) return;
     std::uniform_int_distribution<int> byte(0, 255);
     for (size_t i = 0; i < floodChunk; ++i) out += static_cast<char>(byte(random_));
 }
@@ -173,6 +178,9 @@ std::string simEngine::command(std::string_view line, simClock::time_point now) 
     std::string_view rest = line;
     std::string_view verb = firstWord(rest);
     if (verb == "load") return load(rest, now);
+    if (verb != "set" && verb != "release" && verb != "silent" && verb != "flood") {
+        return "error: unknown command " + quoted(verb);
+    }
     std::string_view first = firstWord(rest);
     std::string_view second = firstWord(rest);
     if (!rest.empty()) return "error: unexpected " + quoted(rest);
@@ -180,10 +188,7 @@ std::string simEngine::command(std::string_view line, simClock::time_point now) 
     if (verb == "release" && !first.empty() && second.empty()) return releaseValue(first);
     if (verb == "silent" && second.empty()) return setSilent(first);
     if (verb == "flood" && !first.empty() && second.empty()) return flood(first, now);
-    if (verb == "set" || verb == "release" || verb == "silent" || verb == "flood") {
-        return "error: usage: set NAME VALUE | release NAME | silent on|off | load RULES | flood SECONDS";
-    }
-    return "error: unknown command " + quoted(verb);
+    return "error: usage: set NAME VALUE | release NAME | silent on|off | load RULES | flood SECONDS";
 }
 
 std::string simEngine::setValue(std::string_view name, std::string_view number) {
@@ -205,6 +210,7 @@ std::string simEngine::releaseValue(std::string_view name) {
 std::string simEngine::setSilent(std::string_view state) {
     if (state != "on" && state != "off") return "error: silent takes on or off";
     silent_ = state == "on";
+    silentUntil_ = {};  // "off" ends a request's silence too
     if (silent_) received_.clear();
     return "ok";
 }

@@ -45,6 +45,7 @@ private:
     void takePeriodic(simClock::time_point now, std::string& out);
     void takeFlood(simClock::time_point now, std::string& out);
     bool chance(double percent);
+    bool silentAt(simClock::time_point now) const { return silent_ || now < silentUntil_; }
 
     std::string setValue(std::string_view name, std::string_view number);
     std::string releaseValue(std::string_view name);
@@ -57,7 +58,8 @@ private:
     std::vector<simClock::time_point> periodicNext_;  // by index into rules_.periodic
     std::vector<planned> planned_;                    // in the order of their times
     std::string received_;
-    bool silent_ = false;
+    bool silent_ = false;                 // "silent on"
+    simClock::time_point silentUntil_{};  // a request's silence
     simClock::time_point floodUntil_{};
     simClock::time_point floodNext_{};
     std::mt19937 random_;

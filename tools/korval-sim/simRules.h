@@ -55,14 +55,14 @@ struct simPiece {
 };
 using simTemplate = std::vector<simPiece>;
 
-enum class simAction { reply, flood };
+enum class simAction { reply, flood, silence };
 
 // A request recognised by a byte pattern (full variant), and what it causes.
 struct simRequestRule {
     std::shared_ptr<const gbytePattern> pattern;
     simAction action = simAction::reply;
     simTemplate reply;
-    simDuration delay{0};  // reply: before it is sent; flood: how long it lasts
+    simDuration delay{0};  // reply: before it is sent; flood, silence: how long it lasts
 };
 
 struct simPeriodicRule {

@@ -237,7 +237,7 @@ bool ruleLine::checkValue(const simValueRule& rule) {
     return true;
 }
 
-// on "PATTERN" reply "MESSAGE" [delay D]  |  on "PATTERN" flood D
+// on "PATTERN" reply "MESSAGE" [delay D]  |  on "PATTERN" flood D  |  on "PATTERN" silent D
 bool ruleLine::request() {
     std::string raw, action;
     if (!quoted(raw, "a request pattern")) return false;
@@ -247,15 +247,15 @@ bool ruleLine::request() {
     if (parse.result != fieldLast) return fail(parse.malformation ? parse.malformation : "malformed pattern");
     simRequestRule rule;
     rule.pattern = std::move(pattern);
-    if (!word(action, "reply or flood")) return false;
-    if (action == "flood") {
-        rule.action = simAction::flood;
-        if (!duration(rule.delay, "how long the flood lasts")) return false;
+    if (!word(action, "reply, flood or silent")) return false;
+    if (action == "flood" || action == "silent") {
+        rule.action = action == "flood" ? simAction::flood : simAction::silence;
+        if (!duration(rule.delay, "how long it lasts")) return false;
     } else if (action == "reply") {
         if (!message(rule.reply)) return false;
         if (!atEnd() && !replyDelay(rule.delay)) return false;
     } else {
-        return fail("expected reply or flood, found " + quote(action));
+        return fail("expected reply, flood or silent, found " + quote(action));
     }
     rules_.requests.push_back(std::move(rule));
     return true;
