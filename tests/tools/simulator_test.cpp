@@ -1,11 +1,7 @@
 // The simulator on a real pseudo-terminal and control socket, run in process; and
 // the korval-sim executable: its refusal of a bad rules file, its link and its exit.
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,28 +15,15 @@
 #include <thread>
 
 #include "simulator.h"
+#include "support/childProcess.h"
 #include "support/temporaryHome.h"
 
 namespace korval {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace test;
 using std::chrono::milliseconds;
-
-// What came on descriptor until count bytes, or until limit passed.
-std::string readFor(int descriptor, size_t count, milliseconds limit = milliseconds(2000)) {
-    std::string got;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
-        pollfd watched{descriptor, POLLIN, 0};
-        if (poll(&watched, 1, 10) <= 0) continue;
-        char buffer[256];
-        ssize_t n = read(descriptor, buffer, std::min(sizeof buffer, count - got.size()));
-        if (n <= 0) break;
-        got.append(buffer, static_cast<size_t>(n));
-    }
-    return got;
-}
 
 int openLine(const std::string& path) {
     int line = open(path.c_str(), O_RDWR | O_NOCTTY);
@@ -51,20 +34,6 @@ int openLine(const std::string& path) {
         tcsetattr(line, TCSANOW, &raw);
     }
     return line;
-}
-
-int connectControl(const std::string& path) {
-    int control = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(connect(control, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-    return control;
-}
-
-std::string ask(int descriptor, const std::string& bytes, size_t answerLength) {
-    EXPECT_EQ(write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    return readFor(descriptor, answerLength);
 }
 
 class SimulatorOnTerminal : public ::testing::Test {
@@ -101,7 +70,7 @@ TEST_F(SimulatorOnTerminal, AnswersOnTheLineAndTakesCommandsOnTheControlChannel)
     int line = openLine(sim_->terminalPath());
     EXPECT_EQ(ask(line, "\x02S\r", 5), "\x02" "007\r");
 
-    int control = connectControl(controlPath_);
+    int control = connectUnix(controlPath_);
     EXPECT_EQ(ask(control, "set V 12\n", 3), "ok\n");
     const std::string answers = "error: no value named \"W\"\nok\n";
     EXPECT_EQ(ask(control, "set W 1\r\nsilent off\n", answers.size()), answers);
@@ -125,56 +94,20 @@ TEST_F(SimulatorOnTerminal, SendsPeriodicMessagesOnItsOwn) {
 
 TEST_F(SimulatorOnTerminal, DropsAControlClientWhoseLineNeverEnds) {
     start("value V fixed 7\n");
-    int greedy = connectControl(controlPath_);
+    int greedy = connectUnix(controlPath_);
     std::string endless(5000, 'x');
     const std::string refusal = "error: line too long\n";
     EXPECT_EQ(ask(greedy, endless, refusal.size()), refusal);
     EXPECT_EQ(readFor(greedy, 1, milliseconds(200)), "");  // closed
-    int polite = connectControl(controlPath_);
+    int polite = connectUnix(controlPath_);
     EXPECT_EQ(ask(polite, "release V\n", 3), "ok\n");
     close(greedy);
     close(polite);
 }
 
-struct childRun {
-    pid_t pid = -1;
-    int out = -1;
-    int err = -1;
-};
-
-childRun startTool(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    EXPECT_EQ(pipe(out), 0);
-    EXPECT_EQ(pipe(err), 0);
-    childRun run;
-    run.pid = fork();
-    if (run.pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        std::vector<char*> argv{const_cast<char*>(KORVAL_SIM_TOOL)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVAL_SIM_TOOL, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    run.out = out[0];
-    run.err = err[0];
-    return run;
-}
-
-int exitStatus(childRun& run) {
-    int status = 0;
-    waitpid(run.pid, &status, 0);
-    close(run.out);
-    close(run.err);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(SimulatorTool, RefusesABadRulesFileWithItsLineAndStatusTwo) {
     auto rules = test::writeFile("bad.sim", "# fine\nvalue V fixed 1\non \"S\" reply \"{W}\"\n");
-    childRun run = startTool({rules.string()});
+    childRun run = startProgram(KORVAL_SIM_TOOL, {rules.string()});
     std::string err = readFor(run.err, 200, milliseconds(2000));
     EXPECT_EQ(exitStatus(run), 2);
     EXPECT_EQ(err, "korval-sim: " + rules.string() +
@@ -186,7 +119,7 @@ TEST(SimulatorTool, PrintsItsTerminalLinksItAndCleansUpOnTerminate) {
     fs::path folder = test::freshFolder();
     fs::path link = folder / "ttySIM", control = folder / "control";
     { std::ofstream stale(link); }  // a file in the way is replaced
-    childRun run = startTool({rules.string(), "--link", link.string(), "--control", control.string()});
+    childRun run = startProgram(KORVAL_SIM_TOOL, {rules.string(), "--link", link.string(), "--control", control.string()});
     std::string path;
     for (std::string byte; (byte = readFor(run.out, 1, milliseconds(3000))) != "\n" && !byte.empty();) path += byte;
     ASSERT_FALSE(path.empty());
