@@ -12,6 +12,8 @@ namespace korval {
 
 ggrandSummarySource::ggrandSummarySource(gregister& owner) : owner_(owner) {
     owner_.setCounted(false);
+    // A new alarm after the others were acknowledged raises the grand summary again.
+    owner_.setRepeatOn(true);
     owner_.station().alarmCounters().addGrandSummary(*this);
 }
 
