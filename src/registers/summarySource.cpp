@@ -82,7 +82,7 @@ void gsummarySource::summaryUpdate(gregister&, int32_t condition) { evaluate(con
 void gsummarySource::removeUnmaskedRegister() {
     if (unmasked_ == 0) throw "all registers allready masked in gregisterSummaryInterface::removeUnmaskedRegister()";
     if (--unmasked_ == 0) {
-        owner_.setNoValue(true, /*quiet*/ false);
+        changeOwner([this] { owner_.setNoValue(true, /*quiet*/ false); });
     } else {
         evaluate(0);
     }
@@ -102,6 +102,20 @@ void gsummarySource::addUnmaskedRegister() {
 // off or without value on: a member came back from a mask or an error with its
 // alarm, which must show.
 void gsummarySource::evaluate(int32_t condition) {
+    changeOwner([this, condition] { evaluateNow(condition); });
+}
+
+// A summary that is a member of its own members (summaries in a circle) hears of
+// its own change while making it: that change is already under way.
+template <class Change>
+void gsummarySource::changeOwner(Change change) {
+    if (changing_) return;
+    changing_ = true;
+    change();
+    changing_ = false;
+}
+
+void gsummarySource::evaluateNow(int32_t condition) {
     gbistateSupplement& bistate = *owner_.getBistateSupplement();
     for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
         if (!(*it)->abnormalShown()) continue;

@@ -144,6 +144,19 @@ TEST_F(summary, statusSummaryReportsOnlyItsFirstRise) {
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"S mis", "Alarme A", "Alarme B"}));
 }
 
+TEST_F(summary, summariesInACircleChangeEachOnlyOnce) {
+    load("BISTATE_REG S\n LEVEL ALARM\n SOURCE SUMMARY\n  REGISTER A\n  REGISTER T\n END\nEND\n"
+         "BISTATE_REG T\n LEVEL ALARM\n SOURCE SUMMARY\n  REGISTER S\n END\nEND\nBISTATE_REG A\n LEVEL ALARM\nEND\n");
+    member("A").setValue(false, true);
+    takeLog();
+    member("A").setValue(true, true);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"Alarme T", "Alarme S", "Alarme A"}));
+    EXPECT_EQ(totals(), std::make_pair(3, 3));
+    reg("A").setMasked(true, true);
+    reg("A").setMasked(false, true);
+    EXPECT_EQ(totals(), std::make_pair(3, 3));
+}
+
 TEST_F(summary, unmaskedBookkeepingThrowsWhenItGoesWrong) {
     loadSummary("");
     auto thrown = [](auto call) -> std::string {
