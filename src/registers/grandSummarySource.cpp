@@ -6,12 +6,15 @@
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
 #include "registers/registerObserver.h"
+#include "registers/registerSupplement.h"
 #include "station/station.h"
 
 namespace korval {
 
 ggrandSummarySource::ggrandSummarySource(gregister& owner) : owner_(owner) {
     owner_.setCounted(false);
+    // A new alarm after the others were acknowledged raises the grand summary again.
+    owner_.setRepeatOn(true);
     owner_.station().alarmCounters().addGrandSummary(*this);
 }
 
@@ -21,12 +24,18 @@ std::unique_ptr<gregisterSource> makeGrandSummarySource(gregister& owner) {
     return std::make_unique<ggrandSummarySource>(owner);
 }
 
+// The job finds the register again by its name: a check after this one may still
+// reject the file, and the station then deletes this source before the job runs.
 void ggrandSummarySource::finish() {
     gstation& station = owner_.station();
-    station.checkAtEndOfFile([this, &station](std::string&) {
-        station.registerObserver().post([this, &station] {
+    station.checkAtEndOfFile([&station, name = owner_.name()](std::string&) {
+        station.registerObserver().post([&station, name] {
+            gregister* owner = station.registers().find(name);
+            gregisterSupplement* supplement = owner ? owner->supplement() : nullptr;
+            auto* self = supplement ? dynamic_cast<ggrandSummarySource*>(supplement->source()) : nullptr;
+            if (!self) return;
             const galarmCounts now = station.alarmCounters().counts();
-            followCounts(now.abnormal != 0, now.unacknowledged != 0, now.unacknowledged != 0);
+            self->followCounts(now.abnormal != 0, now.unacknowledged != 0, now.unacknowledged != 0);
         });
         return true;
     });

@@ -1,7 +1,7 @@
 // ggrandSummarySource: SOURCE GRAND SUMMARY of a bistate register, which follows
-// the station's alarm totals: on when an alarm is new, acknowledged when no alarm
-// is left unacknowledged, off when no register shows an alarm. The register does
-// not count in the totals it follows.
+// the station's alarm totals: on (again) when an alarm is new, acknowledged when
+// no alarm is left unacknowledged, off when no register shows an alarm. The
+// register does not count in the totals it follows.
 #pragma once
 
 #include <memory>

@@ -118,6 +118,8 @@ public:
     // 1 when the change was processed (indicators, programs and counters followed),
     // 0 when nothing changed or a latched alarm absorbed it.
     int32_t setState(int32_t condition, bool force, bool quietNormal);
+    // The user mask: quiet neither logs nor persists it. Starts no program: the mask
+    // commands below start MASK_CONTROL and UNMASK_CONTROL, a reloaded mask does not.
     void setMasked(bool on, bool quiet);
     // Only for a register that follows communication.
     void setCommError(bool on);

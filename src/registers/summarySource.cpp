@@ -28,9 +28,20 @@ greceiveResult gsummarySource::receiveKeyword(int32_t id, const gstr& value) {
     }
 }
 
+namespace {
+
+// One field naming an object; a quoted empty name names nothing.
+greceiveResult objectName(const gstr& value, gstr& name) {
+    greceiveResult result = singleField(value, name);
+    if (result == greceiveResult::accepted && name.isEmpty()) return greceiveResult::badValue;
+    return result;
+}
+
+}  // namespace
+
 greceiveResult gsummarySource::receiveMember(const gstr& value) {
     gstr name;
-    greceiveResult result = singleField(value, name);
+    greceiveResult result = objectName(value, name);
     if (result != greceiveResult::accepted) return result;
     gstation& station = owner_.station();
     gregister* member = station.registers().crossReference(name, station.undefinedReferences());
@@ -44,7 +55,7 @@ greceiveResult gsummarySource::receiveMember(const gstr& value) {
 greceiveResult gsummarySource::receiveProgram(const gstr& value) {
     if (program_) return greceiveResult::twice;
     gstr name;
-    greceiveResult result = singleField(value, name);
+    greceiveResult result = objectName(value, name);
     if (result != greceiveResult::accepted) return result;
     gstation& station = owner_.station();
     program_ = station.programs().crossReference(name, station.undefinedReferences());
@@ -71,7 +82,7 @@ void gsummarySource::summaryUpdate(gregister&, int32_t condition) { evaluate(con
 void gsummarySource::removeUnmaskedRegister() {
     if (unmasked_ == 0) throw "all registers allready masked in gregisterSummaryInterface::removeUnmaskedRegister()";
     if (--unmasked_ == 0) {
-        owner_.setNoValue(true, /*quiet*/ false);
+        changeOwner([this] { owner_.setNoValue(true, /*quiet*/ false); });
     } else {
         evaluate(0);
     }
@@ -85,13 +96,31 @@ void gsummarySource::addUnmaskedRegister() {
     evaluate(0);
 }
 
-// The last member first. A member that went normal (condition 0) leaves the
-// summary on while another shows an alarm; a summary without value takes one.
+// The last member first. A member that rose (condition 1) sets the summary on,
+// which raises a new transition when repeat-on is set. Any other change leaves a
+// summary that is on as it is while a member shows an alarm, and sets one that is
+// off or without value on: a member came back from a mask or an error with its
+// alarm, which must show.
 void gsummarySource::evaluate(int32_t condition) {
+    changeOwner([this, condition] { evaluateNow(condition); });
+}
+
+// A summary that is a member of its own members (summaries in a circle) hears of
+// its own change while making it: that change is already under way.
+template <class Change>
+void gsummarySource::changeOwner(Change change) {
+    if (changing_) return;
+    changing_ = true;
+    change();
+    changing_ = false;
+}
+
+void gsummarySource::evaluateNow(int32_t condition) {
     gbistateSupplement& bistate = *owner_.getBistateSupplement();
     for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
         if (!(*it)->abnormalShown()) continue;
-        if (condition == 1 || owner_.noValue()) bistate.setValue(true, /*immediate*/ false);
+        const bool shownOn = !owner_.noValue() && owner_.condition() == 1;
+        if (condition == 1 || !shownOn) bistate.setValue(true, /*immediate*/ false);
         return;
     }
     const bool anyAvailable = std::any_of(members_.begin(), members_.end(), [](const gregister* m) { return m->available(); });

@@ -45,11 +45,15 @@ private:
     greceiveResult receiveProgram(const gstr& value);
     void joinMembers();
     void evaluate(int32_t condition);
+    void evaluateNow(int32_t condition);
+    template <class Change>
+    void changeOwner(Change change);
 
     gregister& owner_;
     std::vector<gregister*> members_;
     int32_t unmasked_ = 0;  // members neither masked nor in error
     gprogram* program_ = nullptr;
+    bool changing_ = false;  // the owner is being changed by this summary
 };
 
 std::unique_ptr<gregisterSource> makeSummarySource(gregister& owner);

@@ -1,0 +1,320 @@
+// Alarms: acknowledgement one by one and all at once, the station's alarm totals
+// and change counters, and masking by the operator and by scripts, with the masks
+// kept between runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <array>
+#include <future>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "registers/acknowledgeAll.h"
+#include "registers/registerMessages.h"
+#include "registers/registerSettings.h"
+#include "registerFixture.h"
+#include "scl/program.h"
+
+namespace korval {
+namespace {
+
+using test::recordingIndicator;
+using test::recordingSummary;
+using test::registerFixture;
+
+class alarms : public registerFixture {
+protected:
+    // Loads text and gives every register named in names a normal value, with
+    // nothing recorded yet.
+    void valued(const std::string& text, std::initializer_list<const char*> names) {
+        load(text);
+        observer.runJobs();
+        for (const char* name : names) reg(name).setNoValue(false, /*quiet*/ true);
+        takeLog();
+        observer.messages.clear();
+    }
+    gregister& reg(const char* name) {
+        gregister* r = station->registers().find(name);
+        if (!r) throw "no such register in alarms::reg()";
+        return *r;
+    }
+    std::vector<geventKind> kinds() const {
+        std::vector<geventKind> out;
+        for (const auto& e : events.events) out.push_back(e.first);
+        return out;
+    }
+};
+
+TEST_F(alarms, latchedRegisterWhoseConditionIsNormalReturnsToNormalWhenAcknowledged) {
+    valued("BISTATE_REG A\n LEVEL LATCHING ALARM\nEND\n", {"A"});
+    gregister& a = reg("A");
+    recordingIndicator indicator;
+    a.addIndicator(indicator);
+    a.setState(1, false, false);
+    a.setState(0, false, false);
+    takeLog();
+    observer.messages.clear();
+
+    EXPECT_TRUE(a.acknowledge());
+    EXPECT_EQ(kinds(), std::vector<geventKind>{geventKind::acknowledged});
+    EXPECT_EQ(takeLog(), std::vector<std::string>{"Alarme A acquittée"});
+    EXPECT_EQ(a.latchState(), 1) << "the latch is armed again";
+    EXPECT_FALSE(a.acknowledged()) << "nothing is left to acknowledge";
+    EXPECT_FALSE(a.abnormalShown());
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
+    EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opStatus});
+    EXPECT_FALSE(indicator.shown.back());
+    EXPECT_FALSE(indicator.blinking);
+
+    EXPECT_FALSE(a.acknowledge());
+    EXPECT_TRUE(takeLog().empty()) << "logged once";
+}
+
+TEST_F(alarms, acknowledgedAlarmStaysShownStartsItsProgramAndTellsItsSummaries) {
+    valued("BISTATE_REG A\n LEVEL ALARM\n ACK_CONTROL P\nEND\nPROGRAM P\nEND\n", {"A"});
+    gregister& a = reg("A");
+    std::vector<std::string> calls;
+    recordingSummary summary("s", calls);
+    a.addSummary(summary);
+    recordingIndicator indicator;
+    a.addIndicator(indicator);
+    a.setState(1, false, false);
+    calls.clear();
+
+    EXPECT_TRUE(a.acknowledge());
+    EXPECT_TRUE(a.acknowledged());
+    EXPECT_TRUE(a.abnormalShown());
+    EXPECT_EQ(totals(), std::make_pair(1, 0));
+    EXPECT_EQ(calls, std::vector<std::string>{"s:0"});
+    EXPECT_FALSE(indicator.blinking);
+    ASSERT_EQ(observer.started.size(), 1u);
+    EXPECT_EQ(observer.started[0].first, station->programs().find("P"));
+    EXPECT_EQ(observer.started[0].second, &a);
+}
+
+struct wordingCase {
+    const char* what;
+    std::string lines;
+    std::string text;
+    bool fileOnly;
+};
+
+void PrintTo(const wordingCase& c, std::ostream* out) { *out << c.what; }
+
+class acknowledgementWording : public alarms, public ::testing::WithParamInterface<wordingCase> {};
+
+TEST_P(acknowledgementWording, isLoggedWithTheRegistersLogMode) {
+    const wordingCase& c = GetParam();
+    valued("BISTATE_REG A\n LEVEL ALARM\n TITLE Pompe\n" + c.lines + "END\n", {"A"});
+    reg("A").setState(1, false, false);
+    takeLog();
+    events.fileOnly.clear();
+    reg("A").acknowledge();
+    EXPECT_EQ(takeLog(), std::vector<std::string>{c.text});
+    EXPECT_EQ(events.fileOnly.size(), c.fileOnly ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    wordings, acknowledgementWording,
+    ::testing::Values(wordingCase{"alarm wording", "", "Alarme Pompe acquittée", false},
+                      wordingCase{"plain wording", " NEW_LOG_STRINGS YES\n", "Pompe acquittée", false},
+                      wordingCase{"declared text", " ACK_LOG_STR \"^1 vue\"\n NEW_LOG_STRINGS YES\n", "Pompe vue", false},
+                      wordingCase{"file only", " LOG_MODE FILE ONLY\n", "Alarme Pompe acquittée", true}));
+
+TEST_F(alarms, transitionsAndMasksOfAFileOnlyRegisterAreLoggedFileOnly) {
+    valued("BISTATE_REG A\n LEVEL ALARM\n LOG_MODE FILE ONLY\nEND\nBISTATE_REG B\n LEVEL ALARM\nEND\n", {"A", "B"});
+    reg("A").setState(1, false, false);
+    reg("A").setMasked(true, false);
+    reg("B").setState(1, false, false);
+    EXPECT_EQ(events.fileOnly, (std::vector<std::string>{"Alarme A", "A masqué"}));
+}
+
+struct nothingToAcknowledgeCase {
+    const char* what;
+    std::string lines;
+    void (*prepare)(gregister&);
+};
+
+void PrintTo(const nothingToAcknowledgeCase& c, std::ostream* out) { *out << c.what; }
+
+class nothingToAcknowledge : public alarms, public ::testing::WithParamInterface<nothingToAcknowledgeCase> {};
+
+TEST_P(nothingToAcknowledge, changesAndLogsNothing) {
+    const nothingToAcknowledgeCase& c = GetParam();
+    valued("BISTATE_REG A\n" + c.lines + "END\n", {"A"});
+    gregister& a = reg("A");
+    c.prepare(a);
+    takeLog();
+    observer.messages.clear();
+    const bool acknowledgedBefore = a.acknowledged();
+    EXPECT_FALSE(a.acknowledge());
+    EXPECT_EQ(a.acknowledged(), acknowledgedBefore);
+    EXPECT_TRUE(takeLog().empty());
+    EXPECT_TRUE(observer.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, nothingToAcknowledge,
+    ::testing::Values(
+        nothingToAcknowledgeCase{"normal alarm", " LEVEL ALARM\n", [](gregister&) {}},
+        nothingToAcknowledgeCase{"abnormal status", " LEVEL STATUS\n", [](gregister& r) { r.setState(1, false, false); }},
+        nothingToAcknowledgeCase{"already acknowledged", " LEVEL ALARM\n",
+                                 [](gregister& r) {
+                                     r.setState(1, false, false);
+                                     r.acknowledge();
+                                 }},
+        nothingToAcknowledgeCase{"masked alarm", " LEVEL ALARM\n",
+                                 [](gregister& r) {
+                                     r.setState(1, false, false);
+                                     r.setMasked(true, true);
+                                 }},
+        nothingToAcknowledgeCase{"alarm without value", " LEVEL ALARM\n",
+                                 [](gregister& r) {
+                                     r.setState(1, false, false);
+                                     r.setNoValue(true, true);
+                                 }}));
+
+TEST_F(alarms, changeCountersStepOnlyWhenTheUnacknowledgedCountPassesZero) {
+    valued("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL ALARM\nEND\nBISTATE_REG C\n LEVEL STATUS\nEND\n",
+           {"A", "B", "C"});
+    auto changes = [this] { return station->alarmCounters().counts().changes; };
+    reg("A").setState(1, false, false);
+    reg("B").setState(1, false, false);
+    reg("C").setState(1, false, false);
+    EXPECT_EQ(totals(), std::make_pair(2, 2)) << "a status register is no alarm";
+    EXPECT_EQ(changes(), (std::array<uint32_t, 2>{1, 1}));
+    ASSERT_EQ(observer.passed.size(), 1u) << "the main window hears of passages only";
+    EXPECT_EQ(observer.passed[0].unacknowledged, 1);
+
+    reg("A").acknowledge();
+    EXPECT_EQ(totals(), std::make_pair(2, 1));
+    EXPECT_EQ(changes(), (std::array<uint32_t, 2>{1, 1}));
+    reg("B").acknowledge();
+    EXPECT_EQ(totals(), std::make_pair(2, 0));
+    EXPECT_EQ(changes(), (std::array<uint32_t, 2>{2, 2}));
+    EXPECT_EQ(observer.passed.size(), 2u);
+
+    reg("A").setState(0, false, false);
+    reg("B").setState(0, false, false);
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
+    EXPECT_EQ(changes(), (std::array<uint32_t, 2>{2, 2})) << "the abnormal count does not step them";
+    EXPECT_EQ(observer.passed.size(), 3u);
+}
+
+TEST_F(alarms, unloadingTheStationEmptiesItsTotals) {
+    valued("BISTATE_REG A\n LEVEL ALARM\nEND\n", {"A"});
+    reg("A").setState(1, false, false);
+    station->unload();
+    EXPECT_EQ(totals(), std::make_pair(0, 0));
+    EXPECT_FALSE(station->alarmCounters().takeNewAlarm());
+}
+
+TEST_F(alarms, acknowledgeAllIsOneJobThatTheCallerMayWaitFor) {
+    valued("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL LATCHING ALARM\nEND\n"
+           "BISTATE_REG C\n LEVEL ALARM\nEND\nBISTATE_REG D\n LEVEL STATUS\nEND\n",
+           {"A", "B", "C", "D"});
+    for (const char* name : {"A", "B", "D"}) reg(name).setState(1, false, false);
+    reg("B").setState(0, false, false);
+    observer.runJobs();
+    takeLog();
+
+    std::future<void> done = acknowledgeAll(*station);
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    EXPECT_EQ(observer.runJobs(), 1u);
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(totals(), std::make_pair(1, 0));
+    EXPECT_FALSE(reg("B").abnormalShown());
+    std::vector<std::string> logged = takeLog();
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(logged, (std::vector<std::string>{"Alarme A acquittée", "Alarme B acquittée"}));
+}
+
+// Masking by the operator and by scripts.
+class masking : public alarms {
+protected:
+    static constexpr int32_t maskLevel = 2;
+};
+
+TEST_F(masking, operatorIsAskedWithTheLogTitleWhenAskMaskIsSet) {
+    settings->writeNumber(gregisterSettings::keyOf("test.stn", gstr("A")), "Masked", 0);
+    valued("BISTATE_REG A\n TITLE Pompe\n SET_TITLE YES\n ASK_MASK YES\nEND\n", {"A"});
+    gregister& a = reg("A");
+    ASSERT_FALSE(a.masked());
+
+    ui.answers = {gmessageAnswer::Yes, gmessageAnswer::No, gmessageAnswer::Yes};
+    EXPECT_TRUE(a.toggleMaskByOperator(2, maskLevel));
+    EXPECT_FALSE(a.masked()) << "changed on the processing queue";
+    observer.runJobs();
+    EXPECT_TRUE(a.masked());
+    EXPECT_FALSE(a.toggleMaskByOperator(2, maskLevel));
+    EXPECT_EQ(observer.runJobs(), 0u);
+    EXPECT_TRUE(a.toggleMaskByOperator(2, maskLevel));
+    observer.runJobs();
+    EXPECT_FALSE(a.masked());
+    EXPECT_EQ(ui.shown, (std::vector<std::string>{"Voulez-vous masquer Pompe ?",
+                                                   "Pompe est masqué. Voulez-vous le démasquer ?",
+                                                   "Pompe est masqué. Voulez-vous le démasquer ?"}));
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"Pompe masqué", "Pompe démasqué"}));
+}
+
+TEST_F(masking, operatorCommandIsRefusedWithoutThePrivilegeOrWithMaskNo) {
+    valued("BISTATE_REG A\nEND\nBISTATE_REG B\n MASK NO\nEND\n", {"A", "B"});
+    EXPECT_FALSE(reg("A").toggleMaskByOperator(1, maskLevel));
+    EXPECT_FALSE(reg("B").toggleMaskByOperator(4, maskLevel));
+    EXPECT_EQ(observer.runJobs(), 0u);
+    EXPECT_TRUE(reg("A").toggleMaskByOperator(maskLevel, maskLevel)) << "without ASK_MASK no question";
+    observer.runJobs();
+    EXPECT_TRUE(reg("A").masked());
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(masking, registerWithMaskNoIsNotMaskedByAScriptButTakesTheInternalMask) {
+    valued("BISTATE_REG B\n MASK NO\n LEVEL ALARM\nEND\n", {"B"});
+    gregister& b = reg("B");
+    b.maskByScript(true);
+    observer.runJobs();
+    EXPECT_FALSE(b.masked());
+    EXPECT_TRUE(takeLog().empty());
+    b.internalMaskByScript(true);
+    EXPECT_FALSE(b.internallyMasked()) << "changed on the processing queue";
+    observer.runJobs();
+    EXPECT_TRUE(b.internallyMasked());
+    b.internalMaskByScript(false);
+    observer.runJobs();
+    EXPECT_FALSE(b.internallyMasked());
+}
+
+TEST_F(masking, maskIsKeptBetweenRunsAndReappliedWithoutStartingItsProgram) {
+    const std::string text = "BISTATE_REG A\n LEVEL ALARM\n MASK_CONTROL M\n UNMASK_CONTROL U\nEND\n"
+                             "PROGRAM M\nEND\nPROGRAM U\nEND\n";
+    valued(text, {"A"});
+    reg("A").maskByScript(true);
+    observer.runJobs();
+    ASSERT_EQ(observer.started.size(), 1u);
+    EXPECT_EQ(observer.started[0].first, station->programs().find("M"));
+    takeLog();
+
+    station->unload();
+    observer.started.clear();
+    load(text);
+    EXPECT_FALSE(reg("A").masked()) << "re-applied by a posted job";
+    observer.runJobs();
+    EXPECT_TRUE(reg("A").masked());
+    EXPECT_EQ(takeLog().back(), "A masqué") << "without ASK_MASK the reloaded mask is logged";
+    EXPECT_TRUE(observer.started.empty()) << "reloading is no mask command";
+
+    reg("A").maskByScript(false);
+    observer.runJobs();
+    ASSERT_EQ(observer.started.size(), 1u);
+    EXPECT_EQ(observer.started[0].first, station->programs().find("U"));
+    station->unload();
+    load(text);
+    observer.runJobs();
+    EXPECT_FALSE(reg("A").masked());
+}
+
+}  // namespace
+}  // namespace korval
