@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: the unit tests in a normal
 # build (warnings are errors), a short run of each fuzz target under ASan and UBSan,
 # the benchmarks once, the unit tests again under ASan and UBSan, and the tests of
-# the threaded subsystems under ThreadSanitizer.
+# the threaded subsystems and the tools under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -51,7 +51,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 section "threaded subsystems under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_TSAN=ON -DKORVAL_BENCH=OFF >/dev/null
-threaded=(drivers registers log)
+threaded=(drivers registers log tools)
 cmake --build build/tsan -j "$jobs" --target "${threaded[@]/%/_tests}"
 for subsystem in "${threaded[@]}"; do
   KORVAL_TEST_DATA="$root" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
