@@ -123,31 +123,29 @@ void BM_referenceLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_referenceLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Counts decodes; the benchmark waits on the count.
+// Counts decodes; the benchmark waits for a count, woken only when it is reached so
+// that the measuring adds no wake-up to each transaction.
 class countingField final : public gresponseField {
 public:
     void decode(const uint8_t*, size_t) override {
-        {
-            std::lock_guard lock(mutex_);
-            ++decoded_;
-        }
-        changed_.notify_all();
+        if (decoded_.fetch_add(1) + 1 != target_.load()) return;
+        std::lock_guard lock(mutex_);
+        reached_.notify_all();
     }
     void setInactive(bool) override {}
     void fail(bool) override {}
     void waitFor(long count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return decoded_ >= count; });
+        target_.store(count);
+        reached_.wait(lock, [&] { return decoded_.load() >= count; });
     }
-    long decoded() {
-        std::lock_guard lock(mutex_);
-        return decoded_;
-    }
+    long decoded() const { return decoded_.load(); }
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
-    long decoded_ = 0;
+    std::condition_variable reached_;
+    std::atomic<long> decoded_{0};
+    std::atomic<long> target_{0};
 };
 
 std::filesystem::path temporaryHome() {
