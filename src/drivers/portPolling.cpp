@@ -116,10 +116,14 @@ bool gportRunner::transmit(gcommandTransaction& transaction) {
 
 void gportRunner::discardLeftOver() {
     if (!capturing()) {
+        unread_.clear();
         line_.discardInput();
         return;
     }
-    uint8_t waiting[20];
+    constexpr size_t piece = 20;
+    for (size_t at = 0; at < unread_.size(); at += piece) capture(captureText::leftOver, unread_.substr(at, piece));
+    unread_.clear();
+    uint8_t waiting[piece];
     for (;;) {
         greadResult read = line_.readAvailable(waiting);
         if (read.status != greadStatus::data || read.count == 0) return;
@@ -127,7 +131,8 @@ void gportRunner::discardLeftOver() {
     }
 }
 
-// The reply is looked for after every byte, so it is recognised on its last byte.
+// Bytes are read as they come, several at a time, but the reply is looked for
+// after every byte, so it is recognised on its last byte.
 void gportRunner::receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns) {
     received_.clear();
     const size_t bufferSize = static_cast<size_t>(std::max(1, transaction.command.response->mask()->bufferSize()));
@@ -136,23 +141,33 @@ void gportRunner::receiveResponse(gcommandTransaction& transaction, const greply
     for (;;) {
         auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0) break;
-        uint8_t byte = 0;
-        greadStatus read = line_.readByte(byte, left);
-        if (read == greadStatus::lost) lineLost();
-        if (read == greadStatus::aborted && stopping()) transaction.status = gtransactionStatus::portClosed;
-        if (read != greadStatus::data) break;
-        // A reply never spans more than the mask's buffer: older bytes are garbage.
-        if (received_.size() == bufferSize) received_.erase(0, 1);
-        received_.push_back(static_cast<char>(byte));
-        grecognised reply = patterns.recognise(received_);
-        if (reply.kind == greplyKind::none) continue;
-        transaction.status =
-            reply.kind == greplyKind::valid ? gtransactionStatus::validResponse : gtransactionStatus::errorResponse;
-        if (reply.kind == greplyKind::valid) received_ = std::string(reply.data);
-        capture(reply.kind == greplyKind::valid ? captureText::validResponse : captureText::errorResponse, received_);
-        return;
+        uint8_t piece[64];
+        greadResult read = line_.readWithin(piece, left);
+        if (read.status == greadStatus::lost) lineLost();
+        if (read.status == greadStatus::aborted && stopping()) transaction.status = gtransactionStatus::portClosed;
+        if (read.status != greadStatus::data) break;
+        for (size_t i = 0; i < read.count; ++i) {
+            if (!takeReplyByte(transaction, patterns, bufferSize, piece[i])) continue;
+            unread_.assign(reinterpret_cast<const char*>(piece) + i + 1, read.count - i - 1);
+            return;
+        }
     }
     if (transaction.status == gtransactionStatus::timedOut) capture(captureText::timedOut, received_);
+}
+
+// True when byte completed a valid or an error reply.
+bool gportRunner::takeReplyByte(gcommandTransaction& transaction, const greplyPatterns& patterns, size_t bufferSize,
+                                uint8_t byte) {
+    // A reply never spans more than the mask's buffer: older bytes are garbage.
+    if (received_.size() == bufferSize) received_.erase(0, 1);
+    received_.push_back(static_cast<char>(byte));
+    grecognised reply = patterns.recognise(received_);
+    if (reply.kind == greplyKind::none) return false;
+    transaction.status =
+        reply.kind == greplyKind::valid ? gtransactionStatus::validResponse : gtransactionStatus::errorResponse;
+    if (reply.kind == greplyKind::valid) received_ = std::string(reply.data);
+    capture(reply.kind == greplyKind::valid ? captureText::validResponse : captureText::errorResponse, received_);
+    return true;
 }
 
 // received_ holds the data of a valid response.

@@ -128,6 +128,7 @@ private:
     bool executeTransaction(gdriverRecord& record, const gdriverCommand& command);
     bool transmit(gcommandTransaction& transaction);
     void receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns);
+    bool takeReplyByte(gcommandTransaction& transaction, const greplyPatterns& patterns, size_t bufferSize, uint8_t byte);
     void finishReceiving(gcommandTransaction& transaction);
     void complete(gcommandTransaction& transaction, gportState state);
     void postCompletion(const gcommandTransaction& transaction);
@@ -173,6 +174,9 @@ private:
     bool openFailed_ = false;
     bool firstOpen_ = true;
     std::string received_;
+    // Bytes read in the same piece as a reply, after it: left over for the next
+    // transmission to drop (or show, under capture).
+    std::string unread_;
     clock::time_point nextSend_{};
 };
 

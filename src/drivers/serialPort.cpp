@@ -169,12 +169,16 @@ greadResult jserialPort::readSome(std::span<uint8_t> buffer) {
 }
 
 greadStatus jserialPort::readByte(uint8_t& byte, std::chrono::milliseconds limit) {
+    return readWithin({&byte, 1}, limit).status;
+}
+
+greadResult jserialPort::readWithin(std::span<uint8_t> buffer, std::chrono::milliseconds limit) {
     steady_clock::time_point deadline = steady_clock::now() + limit;
     for (;;) {
         greadStatus status = waitReadable(&deadline);
-        if (status != greadStatus::data) return status;
-        greadResult result = readSome({&byte, 1});
-        if (result.status != greadStatus::data || result.count == 1) return result.status;
+        if (status != greadStatus::data) return {status, 0};
+        greadResult result = readSome(buffer);
+        if (result.status != greadStatus::data || result.count > 0) return result;
     }
 }
 

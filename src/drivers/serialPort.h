@@ -61,6 +61,9 @@ public:
 
     // One byte within limit, measured on the steady clock from the call.
     greadStatus readByte(uint8_t& byte, std::chrono::milliseconds limit);
+    // Waits within limit for the first bytes, then returns what has arrived, at
+    // most the buffer's size.
+    greadResult readWithin(std::span<uint8_t> buffer, std::chrono::milliseconds limit);
     // Waits without limit for the first bytes, then returns what has arrived.
     greadResult readWaiting(std::span<uint8_t> buffer);
     // Returns at once with the bytes already received (perhaps none).
