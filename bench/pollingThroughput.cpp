@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -121,7 +122,7 @@ void BM_referenceLoop(benchmark::State& state) {
     }
     report(state, processCpuSeconds() - cpuBefore);
 }
-BENCHMARK(BM_referenceLoop)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_referenceLoop)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
 
 // Counts decodes; the benchmark waits for a count, woken only when it is reached so
 // that the measuring adds no wake-up to each transaction.
@@ -190,8 +191,41 @@ void BM_enginePolling(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(target - start), benchmark::Counter::kIsRate);
     std::filesystem::remove_all(home);
 }
-BENCHMARK(BM_enginePolling)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_enginePolling)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly();
+
+// Keeps the median counters of each benchmark, for the ratios printed at the end.
+class counterReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                counters[run.run_name.function_name] = run.counters;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, benchmark::UserCounters> counters;
+};
+
+void printRatios(const counterReporter& reporter) {
+    const auto reference = reporter.counters.find("BM_referenceLoop");
+    const auto engine = reporter.counters.find("BM_enginePolling");
+    if (reference == reporter.counters.end() || engine == reporter.counters.end()) return;
+    auto value = [](const benchmark::UserCounters& counters, const char* name) { return counters.at(name).value; };
+    std::printf("engine/reference transactions per second: %.2f (target >= 0.90)\n",
+                value(engine->second, "transactions/s") / value(reference->second, "transactions/s"));
+    std::printf("engine/reference CPU per transaction: %.2f (target <= 2)\n",
+                value(engine->second, "CPU us/transaction") / value(reference->second, "CPU us/transaction"));
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    counterReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

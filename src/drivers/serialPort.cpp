@@ -226,14 +226,17 @@ bool jserialPort::waitWritable(steady_clock::time_point deadline) {
 }
 
 // The output queue empties at the line's pace; there is no call that waits for it
-// with a limit, so it is looked at every millisecond until the deadline.
+// with a limit, so it is looked at until the deadline. A pseudo-terminal or a fast
+// line empties in microseconds: the pauses start at 20 us and double up to 1 ms.
 bool jserialPort::waitDrained(steady_clock::time_point deadline) {
+    std::chrono::microseconds pause(20);
     for (;;) {
         int pending = 0;
         if (ioctl(fd_, TIOCOUTQ, &pending) != 0) return fail("ioctl TIOCOUTQ");
         if (pending == 0) return true;
         if (steady_clock::now() >= deadline) return fail("write", ETIMEDOUT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(1000));
     }
 }
 
