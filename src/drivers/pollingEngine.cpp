@@ -24,6 +24,17 @@ gpollingEngine::gpollingEngine(gstation& station, gengineServices services)
     readDriverSettings();
 }
 
+gpollingEngine::~gpollingEngine() { stop(); }
+
+void gpollingEngine::start() {
+    for (auto& runner : runners_) runner->start();
+}
+
+// Every thread is told first, so that they all wind down together.
+void gpollingEngine::stop() {
+    for (auto& runner : runners_) runner->stop();
+}
+
 // The fields of a driver found disabled go inactive, as when a user disables it.
 void gpollingEngine::readDriverSettings() {
     for (const auto& [driver, controls] : controls_) {
@@ -37,17 +48,6 @@ bool gpollingEngine::storedEnabled(const gdriver& driver) const {
         enabled = enabled && driverSettings_.readEnabled(runner.port(), driver);
     });
     return enabled;
-}
-
-gpollingEngine::~gpollingEngine() { stop(); }
-
-void gpollingEngine::start() {
-    for (auto& runner : runners_) runner->start();
-}
-
-// Every thread is told first, so that they all wind down together.
-void gpollingEngine::stop() {
-    for (auto& runner : runners_) runner->stop();
 }
 
 gportRunner* gpollingEngine::runnerOf(const gport& port) const {
