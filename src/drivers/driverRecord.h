@@ -1,11 +1,15 @@
 // gdriverRecord: what one port knows of one of its drivers: its consecutive
 // failures, whether it needs its initialisation sequence, and the registers that
-// follow its TIMEOUT on this port. Used by the port's thread only; the driver's
-// switches (enabled, tolerance) come from its gdriverControls.
+// follow its TIMEOUT on this port. Used by the port's thread only, except the
+// decoding time, which the processing queue adds to and any thread reads; the
+// driver's switches (enabled, tolerance) come from its gdriverControls.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "drivers/decodingTime.h"
 
 namespace korval {
 
@@ -42,6 +46,8 @@ public:
     void endInit(bool succeeded);
 
     std::vector<gtimeoutFollower*>& timeoutFollowers() { return timeoutFollowers_; }
+    // Shared with the jobs that decode the driver's answers on this port.
+    const std::shared_ptr<gdecodingTime>& decodingTime() const { return decodingTime_; }
 
 private:
     gdriverControls& controls_;
@@ -49,6 +55,7 @@ private:
     bool initialising_ = false;
     int32_t failures_ = 0;
     std::vector<gtimeoutFollower*> timeoutFollowers_;
+    std::shared_ptr<gdecodingTime> decodingTime_ = std::make_shared<gdecodingTime>();
 };
 
 }  // namespace korval

@@ -11,7 +11,8 @@
 
 namespace korval {
 
-gpollingEngine::gpollingEngine(gstation& station, gengineServices services) : services_(std::move(services)) {
+gpollingEngine::gpollingEngine(gstation& station, gengineServices services)
+    : services_(std::move(services)), driverSettings_(station.services().machineSettings, station.fileName()) {
     station.drivers().forEach([this](gdriver& driver) {
         controls_.emplace(&driver, std::make_shared<gdriverControls>(driver));
     });
@@ -20,6 +21,7 @@ gpollingEngine::gpollingEngine(gstation& station, gengineServices services) : se
         if (!port.drivers().empty()) runners_.push_back(std::make_unique<gportRunner>(port, controlsOf, services_));
     });
     setSlowPolling(station.services().machineSettings.readNumber("Settings", "SlowPolling", 0) != 0);
+    readDriverSettings();
 }
 
 gpollingEngine::~gpollingEngine() { stop(); }
@@ -31,6 +33,21 @@ void gpollingEngine::start() {
 // Every thread is told first, so that they all wind down together.
 void gpollingEngine::stop() {
     for (auto& runner : runners_) runner->stop();
+}
+
+// The fields of a driver found disabled go inactive, as when a user disables it.
+void gpollingEngine::readDriverSettings() {
+    for (const auto& [driver, controls] : controls_) {
+        if (!storedEnabled(*driver)) activityChanged(*driver, controls->setEnabled(false));
+    }
+}
+
+bool gpollingEngine::storedEnabled(const gdriver& driver) const {
+    bool enabled = true;
+    forPortsOf(driver, [&](gportRunner& runner) {
+        enabled = enabled && driverSettings_.readEnabled(runner.port(), driver);
+    });
+    return enabled;
 }
 
 gportRunner* gpollingEngine::runnerOf(const gport& port) const {
@@ -48,7 +65,10 @@ void gpollingEngine::setPortPaused(const gport& port, bool paused) {
     if (gportRunner* runner = runnerOf(port)) runner->setPaused(paused);
 }
 
-void gpollingEngine::setDriverEnabled(const gdriver& driver, bool enabled) {
+void gpollingEngine::setDriverEnabled(const gdriver& driver, bool enabled, gswitchedBy by) {
+    if (by == gswitchedBy::user) {
+        forPortsOf(driver, [&](gportRunner& runner) { driverSettings_.writeEnabled(runner.port(), driver, enabled); });
+    }
     activityChanged(driver, controlsOf(driver).setEnabled(enabled));
     wakePortsOf(driver);
 }
@@ -93,10 +113,25 @@ void gpollingEngine::activityChanged(const gdriver& driver, const std::vector<co
     }
 }
 
-void gpollingEngine::wakePortsOf(const gdriver& driver) {
-    for (auto& runner : runners_) {
-        if (runner->hasDriver(driver)) runner->wake();
+int64_t gpollingEngine::decodingTimeOf(const gport& port) const {
+    const gportRunner* runner = runnerOf(port);
+    return runner ? runner->decodingTime() : 0;
+}
+
+int64_t gpollingEngine::decodingTimeOf(const gdriver& driver) const {
+    int64_t total = 0;
+    forPortsOf(driver, [&](gportRunner& runner) { total += runner.decodingTimeOf(driver); });
+    return total;
+}
+
+void gpollingEngine::forPortsOf(const gdriver& driver, const std::function<void(gportRunner&)>& each) const {
+    for (const auto& runner : runners_) {
+        if (runner->hasDriver(driver)) each(*runner);
     }
+}
+
+void gpollingEngine::wakePortsOf(const gdriver& driver) {
+    forPortsOf(driver, [](gportRunner& runner) { runner.wake(); });
 }
 
 }  // namespace korval

@@ -10,21 +10,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "drivers/driverControls.h"
+#include "drivers/driverSettings.h"
 #include "drivers/portRunner.h"
 
 namespace korval {
 
 class gstation;
 
+// Who switches a driver: only a user's switching is kept for the next run.
+enum class gswitchedBy { script, user };
+
 class gpollingEngine {
 public:
     // Builds the run-time objects of the station's ports and drivers; reads the
-    // machine setting "Settings" SlowPolling (32-bit, default 0).
+    // machine setting "Settings" SlowPolling (32-bit, default 0) and the drivers a
+    // user disabled (gdriverSettings): a driver starts disabled when a user
+    // disabled it on any of its ports.
     gpollingEngine(gstation& station, gengineServices services);
     ~gpollingEngine();  // stops
     gpollingEngine(const gpollingEngine&) = delete;
@@ -39,7 +46,8 @@ public:
 
     void setPortEnabled(const gport& port, bool enabled);
     void setPortPaused(const gport& port, bool paused);
-    void setDriverEnabled(const gdriver& driver, bool enabled);
+    // A user's switching is written, at once, for every port of the driver.
+    void setDriverEnabled(const gdriver& driver, bool enabled, gswitchedBy by);
     void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled);
     void setResponseEnabled(const gdriver& driver, const gdriverResponse& response, bool enabled);
     void setTolerance(const gdriver& driver, int32_t tolerance);
@@ -47,11 +55,20 @@ public:
     // Capture of one port's traffic; null stops it.
     void setCapture(const gport& port, gcaptureSink* sink);
 
+    // Processor time spent decoding replies and messages, in nanoseconds, from any
+    // thread: a port's (0 for a port without drivers), a driver's on all its ports.
+    int64_t decodingTimeOf(const gport& port) const;
+    int64_t decodingTimeOf(const gdriver& driver) const;
+
 private:
+    void readDriverSettings();
+    bool storedEnabled(const gdriver& driver) const;
+    void forPortsOf(const gdriver& driver, const std::function<void(gportRunner&)>& each) const;
     void activityChanged(const gdriver& driver, const std::vector<const gdriverResponse*>& changed);
     void wakePortsOf(const gdriver& driver);
 
     gengineServices services_;
+    gdriverSettings driverSettings_;
     std::unordered_map<const gdriver*, std::shared_ptr<gdriverControls>> controls_;
     std::vector<std::unique_ptr<gportRunner>> runners_;
 };

@@ -67,7 +67,7 @@ void gportRunner::handleMessage(gdriverRecord& record, const gdriverResponse& me
         std::string driver = displayName(record.driver());
         capture(fillMessage(captureText::messageReceived, {message.name().view(), driver}).view(), data);
     }
-    postFields(message, std::string(data));
+    postFields(record, message, std::string(data));
     if (!message.reply()) return;
     setState(gportState::awaitingCommandDelay);
     stopping_.waitFor(std::chrono::milliseconds(port_.minimumDelayMs()));
@@ -77,14 +77,15 @@ void gportRunner::handleMessage(gdriverRecord& record, const gdriverResponse& me
 }
 
 // Decodes the message's fields and starts the port's program with its data.
-void gportRunner::postFields(const gdriverResponse& message, std::string data) {
+void gportRunner::postFields(const gdriverRecord& record, const gdriverResponse& message, std::string data) {
     const std::vector<gresponseField*>* fields = &port_.fieldsOf(message);
     gprogram* program = port_.messageControl();
     if (fields->empty() && !(program && services_.startProgram)) return;
-    services_.queue.postJob([fields, program, start = services_.startProgram, data = std::move(data)] {
-        decodeFields(*fields, data);
-        if (program && start) start(*program, data);
-    });
+    services_.queue.postJob(
+        [fields, time = record.decodingTime(), program, start = services_.startProgram, data = std::move(data)] {
+            if (!fields->empty()) time->measure([&] { decodeFields(*fields, data); });
+            if (program && start) start(*program, data);
+        });
 }
 
 // The longest TIMEOUT of the masks of the port's messages.

@@ -25,11 +25,18 @@ struct gcompletion {
     std::string data;
     gtransactionStatus status;
     std::vector<gtimeoutFollower*> portFollowers;
+    std::shared_ptr<gdecodingTime> time;  // the driver's on this port
 
     void operator()() const {
-        if (fields && status == gtransactionStatus::validResponse) decodeFields(*fields, data);
-        if (fields && status != gtransactionStatus::validResponse) failFields(*fields, true);
+        if (fields) time->measure([this] { decode(); });
         for (gtimeoutFollower* follower : portFollowers) follower->timedOut(status == gtransactionStatus::timedOut);
+    }
+    void decode() const {
+        if (status == gtransactionStatus::validResponse) {
+            decodeFields(*fields, data);
+        } else {
+            failFields(*fields, true);
+        }
     }
 };
 
@@ -185,11 +192,12 @@ void gportRunner::finishReceiving(gcommandTransaction& transaction) {
 void gportRunner::postCompletion(const gcommandTransaction& transaction) {
     const gdriverResponse* response = transaction.command.response;
     gcompletion completion{response ? &port_.fieldsOf(*response) : nullptr, {}, transaction.status,
-                           portTimeoutFollowers_};
+                           portTimeoutFollowers_, nullptr};
     if (transaction.status == gtransactionStatus::skipped) completion.portFollowers.clear();
     if (completion.fields && completion.fields->empty()) completion.fields = nullptr;
     if (!completion.fields && completion.portFollowers.empty()) return;
     if (transaction.status == gtransactionStatus::validResponse) completion.data = received_;
+    completion.time = transaction.record.decodingTime();
     services_.queue.postJob(std::function<void()>(std::move(completion)));
 }
 

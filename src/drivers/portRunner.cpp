@@ -70,6 +70,20 @@ bool gportRunner::hasDriver(const gdriver& driver) const {
     return std::any_of(records_.begin(), records_.end(), [&](const auto& r) { return &r->driver() == &driver; });
 }
 
+// records_ is fixed once built, so any thread may walk it.
+int64_t gportRunner::decodingTime() const {
+    int64_t total = 0;
+    for (const auto& record : records_) total += record->decodingTime()->nanoseconds();
+    return total;
+}
+
+int64_t gportRunner::decodingTimeOf(const gdriver& driver) const {
+    for (const auto& record : records_) {
+        if (&record->driver() == &driver) return record->decodingTime()->nanoseconds();
+    }
+    return 0;
+}
+
 void gportRunner::start() {
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
 }

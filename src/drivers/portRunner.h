@@ -102,6 +102,10 @@ public:
     bool isListening() const { return listening_; }
     bool hasDriver(const gdriver& driver) const;
     gportState state() const { return state_.load(); }
+    // Processor time spent decoding the port's replies and messages, in
+    // nanoseconds: of all its drivers, or of one (0 when the port has not got it).
+    int64_t decodingTime() const;
+    int64_t decodingTimeOf(const gdriver& driver) const;
     const std::string& name() const { return name_; }
 
 private:
@@ -148,7 +152,7 @@ private:
     void capture(std::string_view text, std::string_view bytes = {});
     bool capturing();
     void lineLost();
-    void postFields(const gdriverResponse& response, std::string data);
+    void postFields(const gdriverRecord& record, const gdriverResponse& message, std::string data);
 
     gport& port_;
     const gengineServices& services_;

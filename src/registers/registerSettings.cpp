@@ -1,6 +1,7 @@
 // gregisterSettings: the register's key and its typed values.
 #include "registers/registerSettings.h"
 
+#include "platform/settingsFlag.h"
 #include "platform/settingsStore.h"
 
 namespace korval {
@@ -30,18 +31,14 @@ std::optional<int32_t> gregisterSettings::readNumber(std::string_view name) cons
 }
 
 bool gregisterSettings::readFlag(std::string_view name, bool fallback) const {
-    std::optional<int32_t> stored = readNumber(name);
-    return stored ? *stored != 0 : fallback;
+    if (stored_ == gstoredSettings::absent) return fallback;
+    return readSettingsFlag(store_, key_, name, fallback);
 }
 
 void gregisterSettings::writeNumber(std::string_view name, int32_t value) { store_.writeNumber(key_, name, value); }
 
 void gregisterSettings::writeFlag(std::string_view name, bool value, bool fallback) {
-    if (value == fallback) {
-        store_.deleteValue(key_, name);
-    } else {
-        store_.writeNumber(key_, name, value ? 1 : 0);
-    }
+    writeSettingsFlag(store_, key_, name, value, fallback);
 }
 
 }  // namespace korval

@@ -158,7 +158,7 @@ TEST_F(pollingEngineTest, aDisabledDriverSendsNothingAndItsFieldsGoInactiveUntil
     answer([](const std::string&, size_t) { return "V1\r"; });
     startEngine();
     ASSERT_TRUE(equipment->requests.waitForCount(1));
-    engine->setDriverEnabled(driver(), false);
+    engine->setDriverEnabled(driver(), false, gswitchedBy::script);
     ASSERT_TRUE(transactions.waitFor([](const auto& all) { return !all.empty() && all.back().status == status::skipped; }));
     // The port now idles: every request sent was one answered before the switch.
     size_t sent = equipment->requests.snapshot().size();
@@ -167,7 +167,7 @@ TEST_F(pollingEngineTest, aDisabledDriverSendsNothingAndItsFieldsGoInactiveUntil
     ASSERT_TRUE(field.calls.waitFor([](const auto& calls) {
         return std::find(calls.begin(), calls.end(), "inactive:1") != calls.end();
     }));
-    engine->setDriverEnabled(driver(), true);
+    engine->setDriverEnabled(driver(), true, gswitchedBy::script);
     ASSERT_TRUE(equipment->requests.waitForCount(sent + 2));
     ASSERT_TRUE(field.calls.waitFor([](const auto& calls) {
         return std::find(calls.begin(), calls.end(), "inactive:0") != calls.end();
