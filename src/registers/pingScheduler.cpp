@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "net/pingHost.h"
-#include "registers/bistateSupplement.h"
 #include "registers/pingSource.h"
 #include "registers/register.h"
+#include "registers/registerSupplement.h"
 #include "station/station.h"
 
 namespace korval {

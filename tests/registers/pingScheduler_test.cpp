@@ -84,6 +84,17 @@ TEST_F(pingScheduling, stopEndsAPendingEchoRequestWithinASecond) {
     EXPECT_EQ(observer.runJobs(), 0u) << "a check cut short reports nothing";
 }
 
+TEST_F(pingScheduling, loopbackHostShowsAsAnswering) {
+    gregister& r = loaded("BISTATE_REG R\n SOURCE PING\n ADDRESS 127.0.0.1\n TIMEOUT 2\n END\nEND\n", "R");
+    gpingScheduler scheduler(*station);
+    scheduler.start();
+    ASSERT_TRUE(awaitJobs(1));
+    scheduler.stop();
+    observer.runJobs();
+    if (r.noValue()) GTEST_SKIP() << "no ICMP socket is allowed on this machine";
+    EXPECT_EQ(r.condition(), 0);
+}
+
 TEST_F(pingScheduling, stationWithoutPingSourcesStartsNoThread) {
     loaded("BISTATE_REG R\nEND\n", "R");
     gpingScheduler scheduler(*station, fakePing());
