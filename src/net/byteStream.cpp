@@ -25,6 +25,10 @@ uint8_t readByte(fbyteStream& stream) {
     return value;
 }
 
+void writeFlag(fbyteStream& stream, const bool& flag) { writeByte(stream, flag ? 1 : 0); }
+
+bool readFlag(fbyteStream& stream) { return readByte(stream) != 0; }
+
 void writeLong(fbyteStream& stream, uint32_t value) {
     const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
     stream.write(bytes, 4);

@@ -30,6 +30,9 @@ private:
 
 void writeByte(fbyteStream& stream, uint8_t value);
 uint8_t readByte(fbyteStream& stream);
+// One byte, 1 or 0; read back, any byte but 0 is true.
+void writeFlag(fbyteStream& stream, const bool& flag);
+bool readFlag(fbyteStream& stream);
 void writeLong(fbyteStream& stream, uint32_t value);
 uint32_t readLong(fbyteStream& stream);
 // 23 bytes: "%-+23.15e" in the C locale, whatever the user's decimal separator.

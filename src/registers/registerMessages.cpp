@@ -11,13 +11,6 @@
 
 namespace korval {
 
-namespace {
-
-void writeFlag(fbyteStream& stream, bool flag) { writeByte(stream, flag ? 1 : 0); }
-bool readFlag(fbyteStream& stream) { return readByte(stream) != 0; }
-
-}  // namespace
-
 // A register of no class yet has no value to take from a peer.
 gregisterSupplement& gregister::receivingSupplement() {
     if (!supplement_) throw fsocketBadData;

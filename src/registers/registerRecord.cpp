@@ -24,9 +24,6 @@ grecordKind kindOfClassCode(uint8_t code) {
     throw fsocketBadData;
 }
 
-void writeFlag(fbyteStream& stream, bool flag) { writeByte(stream, flag ? 1 : 0); }
-bool readFlag(fbyteStream& stream) { return readByte(stream) != 0; }
-
 }  // namespace
 
 void gregister::transmitDeclaration(fbyteStream& stream) const {

@@ -36,7 +36,7 @@ void gscreenControl::transmitRecord(fbyteStream& stream) const {
 void gscreenControl::receiveRecord(fbyteStream& stream) {
     readFrom(stream);
     caption_ = readString(stream);
-    screenColour_ = readOptional(stream, readFlag);
+    screenColour_ = readOptional(stream, readFlagStrictly);
     if (control_ == gcontrolKind::screen) {
         shownScreen_ = readGivenName(stream, false);
         stationName_ = readGivenName(stream, true);

@@ -31,7 +31,7 @@ void gpointsShape::transmitRecord(fbyteStream& stream) const {
 void gpointsShape::receiveRecord(fbyteStream& stream) {
     readFrom(stream);
     line_ = readOptional(stream, readLineStyle);
-    if (!readFlag(stream)) return;
+    if (!readFlagStrictly(stream)) return;
     points_.resize(kind_ == gdrawnKind::spline ? 8 : 4);
     for (int32_t& coordinate : points_) coordinate = readInteger(stream);
 }

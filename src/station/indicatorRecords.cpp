@@ -62,7 +62,7 @@ void ganalogIndicator::receiveRecord(fbyteStream& stream) {
     factor_ = readOptional(stream, readReal);
     offset_ = readOptional(stream, readReal);
     precision_ = readOptional(stream, readInteger);
-    plusSign_ = readOptional(stream, readFlag);
+    plusSign_ = readOptional(stream, readFlagStrictly);
 }
 
 void gstateIndicator::transmitRecord(fbyteStream& stream) const {
@@ -92,7 +92,7 @@ void gstateIndicator::receiveRecord(fbyteStream& stream) {
     };
     const bool bistate = kind_ == gdrawnKind::bistateIndicator;
     for (size_t which = 0; which < named_.size(); ++which) {
-        if (!readFlag(stream)) continue;
+        if (!readFlagStrictly(stream)) continue;
         // ON_STATE and OFF_STATE belong to BISTATE_IND only.
         if (!bistate && (gnamedState(which) == gnamedState::on || gnamedState(which) == gnamedState::off)) {
             throw fsocketBadData;
@@ -145,7 +145,7 @@ void gindObjectInfo::receiveRecord(fbyteStream& stream) {
             text_ = readString(stream);
             return;
         case gdrawnKind::bitmap:
-            if (readFlag(stream)) image_ = &readImageName(owner_.screen().station(), stream);
+            if (readFlagStrictly(stream)) image_ = &readImageName(owner_.screen().station(), stream);
             return;
         default: return;
     }

@@ -83,8 +83,8 @@ void gscreen::receiveDeclaration(fbyteStream& stream) {
     gstr title = readString(stream);
     const grectangle bounds = readRectangle(stream);
     std::optional<gcolour> background = readOptional(stream, readColour);
-    const bool inMenu = readFlag(stream);
-    const bool show = readFlag(stream);
+    const bool inMenu = readFlagStrictly(stream);
+    const bool show = readFlagStrictly(stream);
     receivedObjects received;
     readIndicators(stream, received);
     readOverlays(stream, received);

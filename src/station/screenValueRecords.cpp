@@ -19,9 +19,7 @@ constexpr int32_t smallestTextSize = 7;
 
 }  // namespace
 
-void writeFlag(fbyteStream& stream, const bool& flag) { writeByte(stream, flag ? 1 : 0); }
-
-bool readFlag(fbyteStream& stream) { return readByteWithin(stream, 0, 1) == 1; }
+bool readFlagStrictly(fbyteStream& stream) { return readByteWithin(stream, 0, 1) == 1; }
 
 uint8_t readByteWithin(fbyteStream& stream, uint8_t lowest, uint8_t highest) {
     const uint8_t value = readByte(stream);

@@ -12,9 +12,8 @@
 
 namespace korval {
 
-// One byte, 0 or 1.
-void writeFlag(fbyteStream& stream, const bool& flag);
-bool readFlag(fbyteStream& stream);
+// One byte that must be 0 or 1 (written by writeFlag).
+bool readFlagStrictly(fbyteStream& stream);
 // One byte within [lowest, highest].
 uint8_t readByteWithin(fbyteStream& stream, uint8_t lowest, uint8_t highest);
 
@@ -49,7 +48,7 @@ void writeOptional(fbyteStream& stream, const std::optional<T>& value, void (*wr
 
 template <class T>
 std::optional<T> readOptional(fbyteStream& stream, T (*read)(fbyteStream&)) {
-    if (!readFlag(stream)) return std::nullopt;
+    if (!readFlagStrictly(stream)) return std::nullopt;
     return read(stream);
 }
 
