@@ -30,8 +30,8 @@
 #include "drivers/port.h"
 #include "drivers/processingQueue.h"
 #include "drivers/responseField.h"
-#include "log/eventSink.h"
 #include "platform/consoleOperator.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "log/eventSink.h"
 #include "platform/consoleOperator.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"

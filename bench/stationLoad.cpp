@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "log/eventSink.h"
 #include "platform/consoleOperator.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
 

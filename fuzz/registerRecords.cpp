@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "log/eventSink.h"
 #include "net/memoryStream.h"
+#include "platform/eventSink.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "registers/register.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "scl/program.h"

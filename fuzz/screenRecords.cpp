@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "log/eventSink.h"
 #include "net/memoryStream.h"
+#include "platform/eventSink.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "station/screen.h"

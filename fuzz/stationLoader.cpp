@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "station/valueFields.h"
+#include "stationfile/valueFields.h"
 
 namespace {
 

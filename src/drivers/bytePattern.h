@@ -10,7 +10,7 @@
 
 #include "drivers/byteSet.h"
 #include "foundation/gstr.h"
-#include "station/valueFields.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

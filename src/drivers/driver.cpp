@@ -2,9 +2,8 @@
 #include "drivers/driver.h"
 
 #include "drivers/patternValue.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -70,7 +69,7 @@ greceiveResult gdriver::receiveKeyword(int32_t id, const gstr& value) {
         case kwSUFFIX: return patternOnce(value, gpatternVariant::full, suffix_);
         case kwERROR_PATTERN: return patternOnce(value, gpatternVariant::simple, errorPattern_);
         case kwERROR_PATTERN2: return patternOnce(value, gpatternVariant::full, errorPattern_);
-        default: return gdeclaredObject::receiveKeyword(id, value);
+        default: return gdeclaredIn::receiveKeyword(id, value);
     }
 }
 
@@ -96,7 +95,7 @@ bool gdriver::resolve() {
 
 void gdriver::finish() {
     resolved_ = resolve();
-    gdeclaredObject::finish();
+    gdeclaredIn::finish();
 }
 
 }  // namespace korval

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "drivers/driverContext.h"
 #include "drivers/mask.h"
-#include "station/declaredObject.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
@@ -49,9 +50,9 @@ private:
     gdriverCommand* reply_ = nullptr;
 };
 
-class gdriver final : public gdeclaredObject {
+class gdriver final : public gdeclaredIn<gdriverContext> {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    using gdeclaredIn::gdeclaredIn;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::driver); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

@@ -2,8 +2,8 @@
 #include "drivers/mask.h"
 
 #include "drivers/patternValue.h"
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -18,7 +18,7 @@ greceiveResult gmask::receiveKeyword(int32_t id, const gstr& value) {
         case kwSUFFIX: return patternOnce(value, gpatternVariant::full, suffix_);
         case kwBUFFER_SIZE: return integerOnce(value, 1, bufferSize_);
         case kwTIMEOUT: return durationOnce(value, timeoutMs_);
-        default: return gdeclaredObject::receiveKeyword(id, value);
+        default: return gdeclaredIn::receiveKeyword(id, value);
     }
 }
 

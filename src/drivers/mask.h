@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "drivers/bytePattern.h"
-#include "station/declaredObject.h"
+#include "drivers/driverContext.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
-class gmask final : public gdeclaredObject {
+class gmask final : public gdeclaredIn<gdriverContext> {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    using gdeclaredIn::gdeclaredIn;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::mask); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

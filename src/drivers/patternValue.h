@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "drivers/bytePattern.h"
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

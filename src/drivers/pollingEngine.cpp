@@ -3,15 +3,15 @@
 #include "drivers/pollingEngine.h"
 
 #include "drivers/driver.h"
+#include "drivers/driverContext.h"
 #include "drivers/port.h"
 #include "drivers/processingQueue.h"
 #include "drivers/responseField.h"
 #include "platform/settingsStore.h"
-#include "station/station.h"
 
 namespace korval {
 
-gpollingEngine::gpollingEngine(gstation& station, gengineServices services)
+gpollingEngine::gpollingEngine(gdriverContext& station, gengineServices services)
     : services_(std::move(services)), driverSettings_(station.services().machineSettings, station.fileName()) {
     station.drivers().forEach([this](gdriver& driver) {
         controls_.emplace(&driver, std::make_shared<gdriverControls>(driver));

@@ -21,7 +21,7 @@
 
 namespace korval {
 
-class gstation;
+class gdriverContext;
 
 // Who switches a driver: only a user's switching is kept for the next run.
 enum class gswitchedBy { script, user };
@@ -32,7 +32,7 @@ public:
     // machine setting "Settings" SlowPolling (32-bit, default 0) and the drivers a
     // user disabled (gdriverSettings): a driver starts disabled when a user
     // disabled it on any of its ports.
-    gpollingEngine(gstation& station, gengineServices services);
+    gpollingEngine(gdriverContext& station, gengineServices services);
     ~gpollingEngine();  // stops
     gpollingEngine(const gpollingEngine&) = delete;
     gpollingEngine& operator=(const gpollingEngine&) = delete;

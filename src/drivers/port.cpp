@@ -4,12 +4,10 @@
 #include <algorithm>
 
 #include "drivers/driver.h"
-#include "drivers/serialPort.h"
-#include "scl/program.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "serial/serialPort.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 
@@ -81,7 +79,7 @@ greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
             gstr name;
             greceiveResult result = singleField(value, name);
             if (result != greceiveResult::accepted) return result;
-            messageControl_ = station().programs().crossReference(name, station().undefinedReferences());
+            messageControl_ = station().referToProgram(name);
             return result;
         }
         case kwPOLLING_SEQUENCE:
@@ -90,7 +88,7 @@ greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
             hasPollingSequence_ = true;
             openBlock(polling_);
             return greceiveResult::accepted;
-        default: return gdeclaredObject::receiveKeyword(id, value);
+        default: return gdeclaredIn::receiveKeyword(id, value);
     }
 }
 

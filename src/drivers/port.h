@@ -10,8 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "drivers/lineSettings.h"
-#include "station/declaredObject.h"
+#include "drivers/driverContext.h"
+#include "serial/lineSettings.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
@@ -46,9 +47,9 @@ private:
     std::vector<gpollItem> items_;
 };
 
-class gport final : public gdeclaredObject {
+class gport final : public gdeclaredIn<gdriverContext> {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    using gdeclaredIn::gdeclaredIn;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::port); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

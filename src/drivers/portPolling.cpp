@@ -11,7 +11,7 @@
 #include "drivers/responseDecoding.h"
 #include "drivers/responseField.h"
 #include "foundation/messageText.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 
 namespace korval {
 

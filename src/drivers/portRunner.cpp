@@ -9,7 +9,7 @@
 #include "drivers/port.h"
 #include "drivers/responseField.h"
 #include "foundation/messageText.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 
 namespace korval {
 

@@ -27,10 +27,10 @@
 #include "drivers/captureSink.h"
 #include "drivers/driverRecord.h"
 #include "drivers/portState.h"
-#include "drivers/serialPort.h"
 #include "foundation/gevent.h"
 #include "foundation/gguarded.h"
 #include "log/soundEvents.h"
+#include "serial/serialPort.h"
 
 namespace korval {
 

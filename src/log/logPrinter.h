@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/serialPort.h"
 #include "log/logSettings.h"
+#include "serial/serialPort.h"
 
 namespace korval {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drivers/lineSettings.h"
+#include "serial/lineSettings.h"
 
 namespace korval {
 

@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "foundation/gguarded.h"
-#include "log/eventSink.h"
 #include "log/logFile.h"
 #include "log/logOutlets.h"
 #include "log/logPrinter.h"
 #include "log/logQueue.h"
+#include "platform/eventSink.h"
 
 namespace korval {
 

@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerObserver.h"
-#include "station/station.h"
 
 namespace korval {
 
-std::future<void> acknowledgeAll(gstation& station) {
+std::future<void> acknowledgeAll(gregisterContext& station) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> finished = done->get_future();
     station.registerObserver().post([&station, done] {

@@ -7,9 +7,9 @@
 
 namespace korval {
 
-class gstation;
+class gregisterContext;
 
 // Posts the job; the future is ready once every register was acknowledged.
-std::future<void> acknowledgeAll(gstation& station);
+std::future<void> acknowledgeAll(gregisterContext& station);
 
 }  // namespace korval

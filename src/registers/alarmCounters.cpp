@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "registers/grandSummarySource.h"
-#include "station/station.h"
+#include "registers/registerContext.h"
 
 namespace korval {
 

@@ -18,7 +18,7 @@
 
 namespace korval {
 
-class gstation;
+class gregisterContext;
 class gregister;
 class ggrandSummarySource;
 
@@ -32,7 +32,7 @@ struct galarmCounts {
 
 class galarmCounters {
 public:
-    explicit galarmCounters(gstation& station) : station_(station) {}
+    explicit galarmCounters(gregisterContext& station) : station_(station) {}
     galarmCounters(const galarmCounters&) = delete;
     galarmCounters& operator=(const galarmCounters&) = delete;
 
@@ -58,7 +58,7 @@ private:
     };
     void updateGrandSummaries(bool anyAbnormal, bool anyUnacknowledged, bool newUnacknowledged);
 
-    gstation& station_;
+    gregisterContext& station_;
     mutable gguarded<state> state_;
     std::atomic<bool> newAlarm_{false};
 };

@@ -9,9 +9,9 @@
 #include "net/byteStream.h"
 #include "registers/register.h"
 #include "registers/registerMessages.h"
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

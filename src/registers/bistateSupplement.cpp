@@ -7,11 +7,11 @@
 #include "net/byteStream.h"
 #include "registers/pendingChangeList.h"
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerMessages.h"
 #include "registers/registerSettings.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -18,7 +18,7 @@
 #include "registers/responseBinding.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -77,7 +77,7 @@ public:
     bool expectsFreshValue() const override { return true; }
     void registerAvailabilityChanged(bool) override {}
 
-    gstation& station() const { return owner_.station(); }
+    gregisterContext& station() const { return owner_.station(); }
 
     // A section took a new part: combine unless a section is without value or
     // another one on the same message is still to come.

@@ -6,7 +6,7 @@
 #include "registers/numberDecoding.h"
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -5,9 +5,9 @@
 #include "registers/alarmCounters.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerObserver.h"
 #include "registers/registerSupplement.h"
-#include "station/station.h"
 
 namespace korval {
 
@@ -27,7 +27,7 @@ std::unique_ptr<gregisterSource> makeGrandSummarySource(gregister& owner) {
 // The job finds the register again by its name: a check after this one may still
 // reject the file, and the station then deletes this source before the job runs.
 void ggrandSummarySource::finish() {
-    gstation& station = owner_.station();
+    gregisterContext& station = owner_.station();
     station.checkAtEndOfFile([&station, name = owner_.name()](std::string&) {
         station.registerObserver().post([&station, name] {
             gregister* owner = station.registers().find(name);

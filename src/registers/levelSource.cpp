@@ -9,7 +9,7 @@
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -2,10 +2,10 @@
 #include "registers/networkSource.h"
 
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/sourceMakers.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

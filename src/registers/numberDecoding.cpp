@@ -1,8 +1,8 @@
 // Number decodings: the byte, endian, text and BCD encodings, and TYPE lines.
 #include "registers/numberDecoding.h"
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "foundation/gstr.h"
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

@@ -7,13 +7,13 @@
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/digitalSupplement.h"
+#include "registers/parameter.h"
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
 #include "registers/stringSupplement.h"
-#include "station/parameter.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -7,12 +7,12 @@
 #include "net/pingHost.h"
 #include "registers/pingSource.h"
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerSupplement.h"
-#include "station/station.h"
 
 namespace korval {
 
-gpingScheduler::gpingScheduler(gstation& station, pinger ping)
+gpingScheduler::gpingScheduler(gregisterContext& station, pinger ping)
     : station_(station), ping_(ping ? std::move(ping) : pinger(pingHost)) {
     station.registers().forEach([this](gregister& r) {
         gregisterSupplement* supplement = r.supplement();

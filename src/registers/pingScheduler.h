@@ -23,7 +23,7 @@
 
 namespace korval {
 
-class gstation;
+class gregisterContext;
 class gpingSource;
 
 class gpingScheduler {
@@ -32,7 +32,7 @@ public:
 
     // The PING sources of station's registers, as loaded; the echo requests go
     // through ping (pingHost unless a test gives its own).
-    explicit gpingScheduler(gstation& station, pinger ping = nullptr);
+    explicit gpingScheduler(gregisterContext& station, pinger ping = nullptr);
     gpingScheduler(const gpingScheduler&) = delete;
     gpingScheduler& operator=(const gpingScheduler&) = delete;
     ~gpingScheduler();
@@ -56,7 +56,7 @@ private:
     // Empty when stop() cut the check short.
     std::optional<gpingResult> check(const gpingSource& source);
 
-    gstation& station_;
+    gregisterContext& station_;
     pinger ping_;
     std::vector<dueCheck> due_;  // only the scheduler's thread touches it while running
     std::mutex lock_;

@@ -6,8 +6,8 @@
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -6,8 +6,7 @@
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
-#include "scl/program.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -20,7 +19,7 @@ public:
 private:
     greceiveResult receiveSourceKeyword(int32_t id, const gstr& value) override {
         if (id != kwPROGRAM) return greceiveResult::unknown;
-        return nameOnce(owner().station(), owner().station().programs(), value, program_);
+        return programNameOnce(owner().station(), value, program_);
     }
     bool sourceComplete() const override { return program_ != nullptr; }
     bool storeField(const uint8_t*, size_t) override { return false; }

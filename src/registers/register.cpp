@@ -5,13 +5,13 @@
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/digitalSupplement.h"
+#include "registers/registerContext.h"
 #include "registers/registerSettings.h"
 #include "registers/sourceKinds.h"
+#include "registers/sourceValues.h"
 #include "registers/stringSupplement.h"
-#include "scl/program.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -30,7 +30,7 @@ std::unique_ptr<gregisterSupplement> createSupplement(const grecordType& type, g
 
 }  // namespace
 
-gregister::gregister(gstation& station) : gdeclaredObject(station) {}
+gregister::gregister(gregisterContext& station) : gdeclaredIn(station) {}
 
 gregister::~gregister() = default;
 
@@ -72,13 +72,7 @@ gstringSupplement* gregister::getStringSupplement() {
 bool gregister::canAlarm() const { return level() == 1 || (supplement_ && supplement_->canAlarm()); }
 
 greceiveResult gregister::receiveProgram(const gstr& value, gprogram*& slot) {
-    if (slot) return greceiveResult::twice;
-    gstr name;
-    greceiveResult result = singleField(value, name);
-    if (result != greceiveResult::accepted) return result;
-    if (name.isEmpty()) return greceiveResult::badValue;
-    slot = station().programs().crossReference(name, station().undefinedReferences());
-    return greceiveResult::accepted;
+    return programNameOnce(station(), value, slot);
 }
 
 greceiveResult gregister::receiveClassKeyword(int32_t id, const gstr& value) {
@@ -143,14 +137,14 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
         default: break;
     }
     greceiveResult result = receiveClassKeyword(id, value);
-    return result == greceiveResult::unknown ? gdeclaredObject::receiveKeyword(id, value) : result;
+    return result == greceiveResult::unknown ? gdeclaredIn::receiveKeyword(id, value) : result;
 }
 
 void gregister::finish() {
     resolveOptions();
     loadUserSettings();
     if (supplement_) supplement_->finish();
-    gdeclaredObject::finish();
+    gdeclaredIn::finish();
 }
 
 void gregister::resolveOptions() {

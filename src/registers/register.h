@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "foundation/glightMutex.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
+#include "registers/registerContext.h"
 #include "registers/registerObserver.h"
-#include "station/declaredObject.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
@@ -35,12 +36,12 @@ class gregisterNameDisplay;
 class gregisterSummaryInterface;
 class gregisterSettings;
 
-class gregister final : public gdeclaredObject {
+class gregister final : public gdeclaredIn<gregisterContext> {
 public:
-    explicit gregister(gstation& station);
+    explicit gregister(gregisterContext& station);
     ~gregister() override;
 
-    using gdeclaredObject::station;
+    using gdeclaredIn::station;
 
     void define(const grecordType& type) override;
     const grecordType* recordType() const override { return class_; }

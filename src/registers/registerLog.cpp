@@ -3,7 +3,7 @@
 // wording of the register's level.
 #include "foundation/messageText.h"
 #include "registers/register.h"
-#include "station/station.h"
+#include "registers/registerContext.h"
 
 namespace korval {
 

@@ -5,7 +5,7 @@
 
 #include "platform/operatorInterface.h"
 #include "registers/register.h"
-#include "station/station.h"
+#include "registers/registerContext.h"
 
 namespace korval {
 

@@ -5,9 +5,9 @@
 #include "net/byteStream.h"
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerDisplays.h"
 #include "registers/registerSupplement.h"
-#include "station/station.h"
 
 namespace korval {
 

@@ -64,7 +64,7 @@ void gregister::receiveDeclaration(fbyteStream& stream, uint8_t format) {
     autoMask_ = followsCommunication;
     mask_ = maskable;
     repeatOn_ = repeatOn;
-    gdeclaredObject::finish();  // defined, without the local station's settings
+    gdeclaredIn::finish();  // defined, without the local station's settings
 }
 
 }  // namespace korval

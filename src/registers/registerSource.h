@@ -4,7 +4,7 @@
 // source sets the value through the class setter.
 #pragma once
 
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

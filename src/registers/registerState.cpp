@@ -4,12 +4,12 @@
 #include "foundation/messageText.h"
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
+#include "registers/registerContext.h"
 #include "registers/registerDisplays.h"
 #include "registers/registerMessages.h"
 #include "registers/registerSettings.h"
 #include "registers/registerSummaryInterface.h"
 #include "registers/registerSupplement.h"
-#include "station/station.h"
 
 namespace korval {
 

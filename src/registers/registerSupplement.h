@@ -9,7 +9,7 @@
 
 #include "foundation/gstr.h"
 #include "registers/registerSource.h"
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

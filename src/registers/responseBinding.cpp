@@ -7,10 +7,10 @@
 #include "drivers/driver.h"
 #include "drivers/patternValue.h"
 #include "drivers/port.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "registers/registerContext.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 
@@ -29,7 +29,7 @@ greceiveResult numberOnce(const gstr& value, int32_t minimum, bool& given, int32
 
 }  // namespace
 
-greceiveResult gresponseBinding::receiveBindingKeyword(gstation& station, int32_t id, const gstr& value) {
+greceiveResult gresponseBinding::receiveBindingKeyword(gregisterContext& station, int32_t id, const gstr& value) {
     switch (id) {
         case kwRESPONSE: return receiveResponse(station, value);
         case kwKEY: return patternOnce(value, gpatternVariant::full, key_);
@@ -40,7 +40,7 @@ greceiveResult gresponseBinding::receiveBindingKeyword(gstation& station, int32_
 }
 
 // Port and driver are found or made by name now; the message when the file is read.
-greceiveResult gresponseBinding::receiveResponse(gstation& station, const gstr& value) {
+greceiveResult gresponseBinding::receiveResponse(gregisterContext& station, const gstr& value) {
     if (port_) return greceiveResult::twice;
     std::vector<gstr> names;
     greceiveResult result = fieldList(value, 3, 3, names);
@@ -51,7 +51,7 @@ greceiveResult gresponseBinding::receiveResponse(gstation& station, const gstr& 
     return result;
 }
 
-void gresponseBinding::bindAtEndOfFile(gstation& station, std::string holder) {
+void gresponseBinding::bindAtEndOfFile(gregisterContext& station, std::string holder) {
     station.checkAtEndOfFile([this, holder = std::move(holder)](std::string& fault) { return bind(holder, fault); });
 }
 

@@ -9,11 +9,11 @@
 
 #include "drivers/responseField.h"
 #include "foundation/gstr.h"
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 
-class gstation;
+class gregisterContext;
 class gport;
 class gdriver;
 class gdriverResponse;
@@ -21,20 +21,20 @@ class gdriverResponse;
 class gresponseBinding : public gresponseField {
 public:
     // The binding's own keywords; unknown for any other.
-    greceiveResult receiveBindingKeyword(gstation& station, int32_t id, const gstr& value);
+    greceiveResult receiveBindingKeyword(gregisterContext& station, int32_t id, const gstr& value);
     // A binding needs its RESPONSE.
     bool hasResponse() const { return port_ != nullptr; }
     // Once the file is read, finds the message in its driver and enters this field
     // in the port's fields of that message; a message the driver does not have
     // rejects the file, the fault naming it and what holds the binding.
-    void bindAtEndOfFile(gstation& station, std::string holder);
+    void bindAtEndOfFile(gregisterContext& station, std::string holder);
 
     // Null until bound.
     const gport* port() const { return port_; }
     const gdriverResponse* response() const { return response_; }
 
 private:
-    greceiveResult receiveResponse(gstation& station, const gstr& value);
+    greceiveResult receiveResponse(gregisterContext& station, const gstr& value);
     bool bind(const std::string& holder, std::string& fault);
 
     gport* port_ = nullptr;

@@ -8,8 +8,8 @@
 #include "registers/messageSource.h"
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -6,8 +6,8 @@
 #include "registers/grandSummarySource.h"
 #include "registers/sourceMakers.h"
 #include "registers/summarySource.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

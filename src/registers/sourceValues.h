@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "foundation/gstr.h"
-#include "station/declarationValues.h"
-#include "station/keywordReceiver.h"
-#include "station/station.h"
+#include "registers/registerContext.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 
@@ -26,17 +26,28 @@ greceiveResult realOnce(const gstr& value, std::optional<double>& out);
 // Seconds, not negative, times 1000 rounded up, below 4294967295.
 greceiveResult sourceDurationOnce(const gstr& value, std::optional<uint32_t>& outMs);
 
-// One non-empty field naming an object of table, found or made by crossReference
-// so that it may be declared later in the file.
-template <class T>
-greceiveResult nameOnce(gstation& station, jhashDatabaseTable<T>& table, const gstr& value, T*& slot) {
+// One non-empty field naming an object, found or made by refer(name) (a cross
+// reference) so that it may be declared later in the file.
+template <class T, class Refer>
+greceiveResult nameOnce(const gstr& value, T*& slot, Refer refer) {
     if (slot) return greceiveResult::twice;
     gstr name;
     greceiveResult result = singleField(value, name);
     if (result != greceiveResult::accepted) return result;
     if (name.isEmpty()) return greceiveResult::badValue;
-    slot = table.crossReference(name, station.undefinedReferences());
+    slot = refer(name);
     return result;
+}
+
+// The same for an object of one of the station's tables.
+template <class T>
+greceiveResult nameOnce(gregisterContext& station, jhashDatabaseTable<T>& table, const gstr& value, T*& slot) {
+    return nameOnce(value, slot, [&](const gstr& name) { return table.crossReference(name, station.undefinedReferences()); });
+}
+
+// The same for a program, which only the station can make.
+inline greceiveResult programNameOnce(gregisterContext& station, const gstr& value, gprogram*& slot) {
+    return nameOnce(value, slot, [&](const gstr& name) { return station.referToProgram(name); });
 }
 
 }  // namespace korval

@@ -7,7 +7,7 @@
 #include "net/byteStream.h"
 #include "registers/register.h"
 #include "registers/registerMessages.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -8,8 +8,8 @@
 #include "registers/messageSource.h"
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -6,10 +6,9 @@
 
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
-#include "scl/program.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "registers/registerContext.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -43,7 +42,7 @@ greceiveResult gsummarySource::receiveMember(const gstr& value) {
     gstr name;
     greceiveResult result = objectName(value, name);
     if (result != greceiveResult::accepted) return result;
-    gstation& station = owner_.station();
+    gregisterContext& station = owner_.station();
     gregister* member = station.registers().crossReference(name, station.undefinedReferences());
     if (member == &owner_ || std::find(members_.begin(), members_.end(), member) != members_.end()) {
         return greceiveResult::badValue;
@@ -57,8 +56,7 @@ greceiveResult gsummarySource::receiveProgram(const gstr& value) {
     gstr name;
     greceiveResult result = objectName(value, name);
     if (result != greceiveResult::accepted) return result;
-    gstation& station = owner_.station();
-    program_ = station.programs().crossReference(name, station.undefinedReferences());
+    program_ = owner_.station().referToProgram(name);
     return greceiveResult::accepted;
 }
 

@@ -7,7 +7,7 @@
 #include "registers/register.h"
 #include "registers/sourceMakers.h"
 #include "registers/sourceValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -18,7 +18,7 @@ public:
     explicit gtimeoutSource(gregister& owner) : owner_(owner), bistate_(*owner.getBistateSupplement()) {}
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override {
-        gstation& station = owner_.station();
+        gregisterContext& station = owner_.station();
         switch (id) {
             case kwPORT: return nameOnce(station, station.ports(), value, port_);
             case kwDRIVER: return nameOnce(station, station.drivers(), value, driver_);

@@ -2,8 +2,8 @@
 #include "scl/program.h"
 
 #include "scl/sclError.h"
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

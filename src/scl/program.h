@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "station/declaredObject.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "platform/settingsStore.h"
-#include "station/station.h"
+#include "stationfile/declarationContext.h"
 
 namespace korval {
 

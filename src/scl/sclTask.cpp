@@ -78,7 +78,7 @@ sclVariable* sclTask::enterVariable(const gstr& name, bool isArray, const char* 
     return variables_.back().get();
 }
 
-gstation& sclTask::station() const { return program_.station(); }
+gdeclarationContext& sclTask::station() const { return program_.station(); }
 
 uint32_t sclTask::lineOf(uint32_t position) const {
     const uint32_t end = std::min(position, textLength_);

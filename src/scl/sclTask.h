@@ -21,7 +21,7 @@
 namespace korval {
 
 class gprogram;
-class gstation;
+class gdeclarationContext;
 
 // A program argument: a variable the task starts with.
 struct sclProgramArgument {
@@ -222,7 +222,7 @@ public:
     gstr& driverError() { return driverError_; }
 
     const gprogram& program() const { return program_; }
-    gstation& station() const;
+    gdeclarationContext& station() const;
     const sclTaskLimits& limits() const { return limits_; }
     void setLimits(const sclTaskLimits& limits) { limits_ = limits; }
     const sclSpecialWords& words() const { return words_; }

@@ -6,6 +6,7 @@
 #include "station/screen.h"
 #include "station/screenControl.h"
 #include "station/screenValueRecords.h"
+#include "station/station.h"
 
 namespace korval {
 

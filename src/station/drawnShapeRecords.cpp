@@ -5,6 +5,7 @@
 #include "station/recordNames.h"
 #include "station/screen.h"
 #include "station/screenValueRecords.h"
+#include "station/station.h"
 
 namespace korval {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

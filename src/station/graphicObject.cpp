@@ -3,11 +3,11 @@
 
 #include "net/byteStream.h"
 #include "registers/register.h"
-#include "station/declarationValues.h"
 #include "station/screen.h"
 #include "station/screenValueRecords.h"
 #include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "net/bitmap.h"
-#include "station/keywordReceiver.h"
 #include "station/screenValues.h"
 #include "station/userLevel.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

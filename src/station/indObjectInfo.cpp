@@ -1,8 +1,8 @@
 // gindObjectInfo: a state's look, limited to the keywords of its shape.
 #include "station/indObjectInfo.h"
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

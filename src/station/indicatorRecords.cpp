@@ -11,6 +11,7 @@
 #include "station/screenIndicators.h"
 #include "station/screenRecord.h"
 #include "station/screenValueRecords.h"
+#include "station/station.h"
 
 namespace korval {
 

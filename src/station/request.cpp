@@ -1,8 +1,8 @@
 // grequest: OPCODE, PARAMETERS and TYPE, one field each, once.
 #include "station/request.h"
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -11,7 +11,7 @@ greceiveResult grequest::receiveKeyword(int32_t id, const gstr& value) {
         case kwOPCODE: return singleFieldOnce(value, opcode_);
         case kwPARAMETERS: return singleFieldOnce(value, parameters_);
         case kwTYPE: return singleFieldOnce(value, type_);
-        default: return gdeclaredObject::receiveKeyword(id, value);
+        default: return gdeclaredIn::receiveKeyword(id, value);
     }
 }
 

@@ -3,13 +3,15 @@
 #pragma once
 
 
-#include "station/declaredObject.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
-class grequest final : public gdeclaredObject {
+class gstation;
+
+class grequest final : public gdeclaredIn<gstation> {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    using gdeclaredIn::gdeclaredIn;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::request); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

@@ -1,11 +1,12 @@
 // gscreen: the SCREEN keywords, groups, and the objects its keywords open.
 #include "station/screen.h"
 
-#include "station/declarationValues.h"
 #include "station/drawnShapes.h"
 #include "station/screenIndicators.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "station/station.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 
@@ -51,7 +52,7 @@ greceiveResult gscreen::receiveKeyword(int32_t id, const gstr& value) {
             if (!value.isEmpty()) return greceiveResult::badValue;
             ++groupDepth_;
             return greceiveResult::accepted;
-        case kwEND: return groupDepth_ > 0 ? closeGroup(value) : gdeclaredObject::receiveKeyword(id, value);
+        case kwEND: return groupDepth_ > 0 ? closeGroup(value) : gdeclaredIn::receiveKeyword(id, value);
         case kwGRID: return greceiveResult::accepted;
         default: return screenKeyword(id, value);
     }
@@ -134,7 +135,7 @@ std::unique_ptr<ggraphicObject> gscreen::makeObject(gdrawnKind kind, gdrawnKind 
 greceiveResult gscreen::openObject(int32_t id, const gstr& value) {
     if (id == kwBISTATE_IND || id == kwMULTISTATE_IND) return openStateIndicator(id, value);
     std::optional<gdrawnKind> kind = drawnKindOfKeyword(id);
-    if (!kind) return gdeclaredObject::receiveKeyword(id, value);
+    if (!kind) return gdeclaredIn::receiveKeyword(id, value);
     if (!value.isEmpty()) return greceiveResult::badValue;
     adopt(makeObject(*kind, *kind), isIndicatorKind(*kind));
     return greceiveResult::accepted;

@@ -8,17 +8,19 @@
 #include <optional>
 #include <vector>
 
-#include "station/declaredObject.h"
 #include "station/graphicObject.h"
 #include "station/screenControl.h"
 #include "station/screenValues.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
-class gscreen final : public gdeclaredObject {
+class gstation;
+
+class gscreen final : public gdeclaredIn<gstation> {
 public:
-    using gdeclaredObject::gdeclaredObject;
-    using gdeclaredObject::station;
+    using gdeclaredIn::gdeclaredIn;
+    using gdeclaredIn::station;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::screen); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

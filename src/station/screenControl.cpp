@@ -2,10 +2,10 @@
 #include "station/screenControl.h"
 
 #include "scl/program.h"
-#include "station/declarationValues.h"
 #include "station/screen.h"
 #include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -95,7 +95,7 @@ void gscreen::receiveDeclaration(fbyteStream& stream) {
     local_ = false;
     show_ = show;
     adoptReceived(std::move(received));
-    gdeclaredObject::finish();
+    gdeclaredIn::finish();
 }
 
 void gscreen::readIndicators(fbyteStream& stream, receivedObjects& received) {

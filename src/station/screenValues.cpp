@@ -6,7 +6,7 @@
 #include <initializer_list>
 
 #include "station/fontTable.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -8,9 +8,9 @@
 
 #include "foundation/gstr.h"
 #include "net/bitmap.h"
-#include "station/declarationValues.h"
-#include "station/keywordReceiver.h"
-#include "station/valueFields.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/keywordReceiver.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -2,15 +2,15 @@
 #include "station/station.h"
 
 #include "drivers/driver.h"
-#include "platform/settingsStore.h"
 #include "drivers/mask.h"
 #include "drivers/port.h"
+#include "platform/settingsStore.h"
 #include "registers/alarmCounters.h"
+#include "registers/parameter.h"
 #include "registers/pendingChangeList.h"
 #include "registers/register.h"
 #include "registers/registerObserver.h"
 #include "scl/program.h"
-#include "station/parameter.h"
 #include "station/request.h"
 #include "station/screen.h"
 
@@ -73,6 +73,8 @@ void gstation::unload() {
     loaded_ = false;
     undefinedReferences_ = 0;
 }
+
+gprogram* gstation::referToProgram(const gstr& name) { return programs_.crossReference(name, undefinedReferences_); }
 
 bool gstation::mayHaveRegisterSettings(const gstr& identifier) const {
     return !registersWithSettings_ ||

@@ -14,14 +14,12 @@
 
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
-#include "station/recordType.h"
+#include "registers/registerContext.h"
+#include "stationfile/recordType.h"
 
 namespace korval {
 
 class gfileReader;
-class goperatorInterface;
-class geventSink;
-class gsettingsStore;
 class gdeclaredObject;
 class gscreen;
 class gdriver;
@@ -36,17 +34,6 @@ class gpendingChangeList;
 class gnetworkSource;
 class galarmCounters;
 
-// What the model needs from the rest of the system.
-struct gstationServices {
-    goperatorInterface& operatorInterface;
-    geventSink& events;
-    gsettingsStore& machineSettings;
-    // Opens the station's image library before loading; false fails the load. Left
-    // empty, the station opens the library configured for it in its own image
-    // table, asking the operator about an invalid one.
-    std::function<bool()> openImageLibrary = nullptr;
-};
-
 // The loader's answer: its code (0 success .. 15) and, for a rejected file, where
 // loading stopped, so that whoever fixes the file can find the place.
 struct gloadOutcome {
@@ -56,7 +43,7 @@ struct gloadOutcome {
     std::string detail; // the object at fault for the end-of-file checks
 };
 
-class gstation {
+class gstation final : public gregisterContext {
 public:
     explicit gstation(gstationServices services);
     gstation(const gstation&) = delete;
@@ -68,49 +55,34 @@ public:
 
     bool isLoaded() const { return loaded_; }
     const std::string& path() const { return path_; }
-    // The file name alone: the part of the path after the last separator. Settings
-    // stored per station are keyed by it.
-    std::string fileName() const;
+    std::string fileName() const override;
 
     jhashDatabaseTable<gscreen>& screens() { return screens_; }
-    jhashDatabaseTable<gdriver>& drivers() { return drivers_; }
-    jhashDatabaseTable<gmask>& masks() { return masks_; }
-    jhashDatabaseTable<gregister>& registers() { return registers_; }
-    jhashDatabaseTable<gport>& ports() { return ports_; }
-    jhashDatabaseTable<gparameter>& parameters() { return parameters_; }
+    jhashDatabaseTable<gdriver>& drivers() override { return drivers_; }
+    jhashDatabaseTable<gmask>& masks() override { return masks_; }
+    jhashDatabaseTable<gregister>& registers() override { return registers_; }
+    jhashDatabaseTable<gport>& ports() override { return ports_; }
+    jhashDatabaseTable<gparameter>& parameters() override { return parameters_; }
     jhashDatabaseTable<gprogram>& programs() { return programs_; }
     jhashDatabaseTable<grequest>& requests() { return requests_; }
     gbitmapHashtable& images() { return images_; }
 
-    // False only while loading, for a register the machine settings hold nothing of:
-    // reading the stored settings of thousands of registers one query at a time
-    // would cost more than the rest of the load.
-    bool mayHaveRegisterSettings(const gstr& identifier) const;
+    gprogram* referToProgram(const gstr& name) override;
 
-    // A check run once the whole file is read, after the ports resolved their
-    // polling: what a declaration names inside another object (a driver's message)
-    // can only be found then. A check that fails names what is missing in fault and
-    // rejects the file as an undefined reference. Only while loading.
-    void checkAtEndOfFile(std::function<bool(std::string& fault)> check) { endOfFileChecks_.push_back(std::move(check)); }
+    bool mayHaveRegisterSettings(const gstr& identifier) const override;
+    void checkAtEndOfFile(std::function<bool(std::string& fault)> check) override {
+        endOfFileChecks_.push_back(std::move(check));
+    }
+    int32_t& undefinedReferences() override { return undefinedReferences_; }
+    const gstationServices& services() const override { return services_; }
 
-    // Names referred to by crossReference and not (yet) declared.
-    int32_t& undefinedReferences() { return undefinedReferences_; }
-
-    const gstationServices& services() const { return services_; }
-
-    // What register changes reach beyond the model (counters, programs, remote
-    // computers, the processing queue); until one is set, nothing is reached and
-    // posted jobs run at once.
-    gregisterObserver& registerObserver() const { return *registerObserver_; }
+    gregisterObserver& registerObserver() const override { return *registerObserver_; }
     void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
     // Back to reaching nothing, before the observer set goes away.
     void clearRegisterObserver();
-    // The bistate changes waiting out their response time, with their timer.
-    gpendingChangeList& pendingChanges() { return *pendingChanges_; }
-    // The registers' NETWORK sources, in file order; owned by their registers.
-    std::vector<gnetworkSource*>& networkSources() { return networkSources_; }
-    // The station's alarm totals, new-alarm flag and grand summaries.
-    galarmCounters& alarmCounters() const { return *alarmCounters_; }
+    gpendingChangeList& pendingChanges() override { return *pendingChanges_; }
+    std::vector<gnetworkSource*>& networkSources() override { return networkSources_; }
+    galarmCounters& alarmCounters() const override { return *alarmCounters_; }
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);

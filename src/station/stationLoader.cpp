@@ -5,14 +5,14 @@
 
 #include "drivers/port.h"
 #include "foundation/messageText.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "registers/registerSettings.h"
-#include "station/declaredObject.h"
-#include "station/fileReader.h"
-#include "station/stationKeywordNames.h"
-#include "station/valueFields.h"
+#include "stationfile/declaredObject.h"
+#include "stationfile/fileReader.h"
+#include "stationfile/stationKeywordNames.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

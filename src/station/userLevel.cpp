@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -20,7 +20,7 @@
 #include "drivers/port.h"
 #include "drivers/processingQueue.h"
 #include "drivers/responseField.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
 #include "support/pseudoTerminal.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drivers/port.h"
-#include "drivers/serialPort.h"
+#include "serial/serialPort.h"
 #include "support/pseudoTerminal.h"
 #include "support/stationFixture.h"
 

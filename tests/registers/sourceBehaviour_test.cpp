@@ -9,10 +9,10 @@
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/digitalSupplement.h"
+#include "registers/parameter.h"
 #include "registers/pingSource.h"
 #include "registers/stringSupplement.h"
 #include "sourceFixture.h"
-#include "station/parameter.h"
 
 namespace korval {
 namespace {

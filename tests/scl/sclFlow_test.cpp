@@ -4,7 +4,7 @@
 
 #include "scl/sclConsoleTask.h"
 #include "sclRunner.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval::test {
 namespace {

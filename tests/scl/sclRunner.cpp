@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "log/eventSink.h"
 #include "platform/consoleOperator.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "drivers/port.h"
-#include "drivers/stationRuntime.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "registers/acknowledgeAll.h"
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
+#include "runtime/stationRuntime.h"
 #include "simulator.h"
 #include "station/station.h"
 #include "support/childProcess.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "station/valueFields.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 

@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "log/eventSink.h"
 #include "platform/consoleOperator.h"
+#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"

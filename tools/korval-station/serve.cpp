@@ -12,15 +12,15 @@
 
 #include "drivers/captureSink.h"
 #include "drivers/port.h"
-#include "drivers/stationRuntime.h"
+#include "loadReport.h"
 #include "log/logOutlets.h"
 #include "log/logStartup.h"
 #include "log/plog.h"
 #include "log/soundPlayer.h"
 #include "platform/consoleOperator.h"
 #include "platform/settingsStore.h"
-#include "loadReport.h"
 #include "registerWatch.h"
+#include "runtime/stationRuntime.h"
 #include "station/stationDocument.h"
 
 namespace korval {

@@ -1,14 +1,14 @@
 // The process-wide station keyword table: one entry per keyword, entered in id
 // order into 336 buckets hashed and compared without regard to letter case. Built
 // on first use (thread-safe function-local static) and read-only afterwards.
-#include "station/stationKeywordTable.h"
+#include "stationfile/stationKeywordTable.h"
 
 #include <array>
 
 #include "foundation/gstr.h"
 #include "foundation/jhashTable.h"
 #include "foundation/nameHash.h"
-#include "station/stationKeywordNames.h"
+#include "stationfile/stationKeywordNames.h"
 
 namespace korval {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -1,8 +1,8 @@
 // gdeclaredObject: TITLE, and END through the base receiver.
-#include "station/declaredObject.h"
+#include "stationfile/declaredObject.h"
 
-#include "station/declarationValues.h"
-#include "station/stationKeywordIds.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

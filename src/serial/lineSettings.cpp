@@ -1,5 +1,5 @@
 // Line settings text: a strict left-to-right reader and its formatter.
-#include "drivers/lineSettings.h"
+#include "serial/lineSettings.h"
 
 #include <array>
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "station/declaredObject.h"
+#include "registers/registerContext.h"
+#include "stationfile/declaredObject.h"
 
 namespace korval {
 
@@ -18,9 +19,9 @@ public:
     virtual void parameterValue(const gstr& value) = 0;
 };
 
-class gparameter final : public gdeclaredObject {
+class gparameter final : public gdeclaredIn<gregisterContext> {
 public:
-    using gdeclaredObject::gdeclaredObject;
+    using gdeclaredIn::gdeclaredIn;
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::parameter); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;

@@ -1,6 +1,6 @@
 // The station keyword table: fixed ids, lookup in any letter case, and the names
 // that must not be found.
-#include "station/stationKeywordTable.h"
+#include "stationfile/stationKeywordTable.h"
 
 #include <gtest/gtest.h>
 

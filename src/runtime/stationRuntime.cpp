@@ -1,5 +1,5 @@
 // gstationRuntime: starting and stopping the pieces of a running station in order.
-#include "drivers/stationRuntime.h"
+#include "runtime/stationRuntime.h"
 
 #include "registers/pendingChangeList.h"
 #include "station/station.h"

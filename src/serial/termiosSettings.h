@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "drivers/lineSettings.h"
+#include "serial/lineSettings.h"
 
 namespace korval {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/lineSettings.h"
+#include "serial/lineSettings.h"
 
 namespace korval {
 

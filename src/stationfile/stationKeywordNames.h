@@ -1,7 +1,7 @@
 // The names of the station keywords, indexed by their ids.
 #pragma once
 
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

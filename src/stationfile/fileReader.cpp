@@ -3,7 +3,7 @@
 // line operations the declaration parser is built on.
 // Buffer invariant: the file's own offset is bufferStart_ + valid_; position() is
 // bufferStart_ + next_. Unbuffered readers keep valid_ = next_ = 0.
-#include "station/fileReader.h"
+#include "stationfile/fileReader.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "foundation/messageText.h"
-#include "station/stationKeywordTable.h"
+#include "stationfile/stationKeywordTable.h"
 
 namespace korval {
 

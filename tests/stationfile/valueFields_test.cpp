@@ -1,13 +1,13 @@
 // Value fields: splitting at commas, quoting and escapes, and the integer, real,
 // IPv4 and keyword forms with their range and syntax errors.
-#include "station/valueFields.h"
+#include "stationfile/valueFields.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 namespace {

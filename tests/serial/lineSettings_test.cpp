@@ -2,7 +2,7 @@
 // formatted text reading back to the same settings.
 #include <gtest/gtest.h>
 
-#include "drivers/lineSettings.h"
+#include "serial/lineSettings.h"
 
 namespace korval {
 namespace {

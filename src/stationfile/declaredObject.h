@@ -1,21 +1,21 @@
 // gdeclaredObject: the base of every object a station file declares. It has its
 // name (the key of its table), its defined flag, its title, and receives the
-// keyword lines of its declaration; TITLE and END are handled here.
+// keyword lines of its declaration; TITLE and END are handled here. gdeclaredIn
+// gives a kind of object its station as the context of its own layer.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/jhashDatabaseTable.h"
-#include "station/keywordReceiver.h"
-#include "station/recordType.h"
+#include "stationfile/declarationContext.h"
+#include "stationfile/keywordReceiver.h"
+#include "stationfile/recordType.h"
 
 namespace korval {
 
-class gstation;
-
 class gdeclaredObject : public gnamedObject, public gkeywordReceiver {
 public:
-    explicit gdeclaredObject(gstation& station) : station_(station) {}
+    explicit gdeclaredObject(gdeclarationContext& station) : station_(station) {}
 
     // A declaration of this object begins. Objects of one kind ignore the type; a
     // register takes it as its class unless a reference already gave it one.
@@ -31,13 +31,25 @@ public:
     void finish() override { defined_ = 1; }
 
 protected:
-    gstation& station() const { return station_; }
+    gdeclarationContext& station() const { return station_; }
 
     gstr title_;  // classes that guard their title take this same storage under their lock
 
 private:
-    gstation& station_;
+    gdeclarationContext& station_;
     int32_t defined_ = 0;
+};
+
+// A declared object whose layer reaches its station through Context, a
+// gdeclarationContext of that layer. The constructor takes only a Context, so the
+// cast back is always to the object's real station.
+template <class Context>
+class gdeclaredIn : public gdeclaredObject {
+public:
+    explicit gdeclaredIn(Context& station) : gdeclaredObject(station) {}
+
+protected:
+    Context& station() const { return static_cast<Context&>(gdeclaredObject::station()); }
 };
 
 }  // namespace korval

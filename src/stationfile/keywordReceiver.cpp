@@ -1,7 +1,7 @@
 // gkeywordReceiver: block delegation and the END line.
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 

@@ -1,6 +1,6 @@
 // The names of the station keywords, by id.
 // ORDER STATION KEYWORDS: keep in step with the ids in stationKeywordIds.h.
-#include "station/stationKeywordNames.h"
+#include "stationfile/stationKeywordNames.h"
 
 namespace korval {
 

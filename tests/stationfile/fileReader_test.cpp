@@ -1,7 +1,7 @@
 // gfileReader: opening with its sharing rules and Retry/Cancel question, buffered
 // reads across the 4096-byte buffer, push-back, and the word, line and keyword-line
 // operations on awkward files (CR line ends, no final line feed, NUL bytes, noise).
-#include "station/fileReader.h"
+#include "stationfile/fileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "station/stationKeywordIds.h"
+#include "stationfile/stationKeywordIds.h"
 #include "support/temporaryHome.h"
 
 namespace korval {

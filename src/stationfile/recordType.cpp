@@ -1,5 +1,5 @@
 // The record word table: 20 buckets, case-insensitive, built once.
-#include "station/recordType.h"
+#include "stationfile/recordType.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/gstr.h"
-#include "station/keywordReceiver.h"
+#include "stationfile/keywordReceiver.h"
 
 namespace korval {
 

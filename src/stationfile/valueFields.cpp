@@ -2,13 +2,13 @@
 // their backslash escapes, and reading numbers, IPv4 addresses and keyword fields.
 // Every scan stops at the value's length; on a malformed field the position and
 // the caller's output are left as they were.
-#include "station/valueFields.h"
+#include "stationfile/valueFields.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
 
-#include "station/stationKeywordTable.h"
+#include "stationfile/stationKeywordTable.h"
 
 namespace korval {
 

@@ -1,6 +1,6 @@
 // jserialPort on POSIX termios: non-blocking descriptor, ppoll with an eventfd for
 // aborts, one steady-clock deadline per timed call, EINTR retried everywhere.
-#include "drivers/serialPort.h"
+#include "serial/serialPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "drivers/termiosSettings.h"
 #include "foundation/messageText.h"
-#include "log/eventSink.h"
+#include "platform/eventSink.h"
+#include "serial/termiosSettings.h"
 
 namespace korval {
 

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/serialDevices.h"
-#include "drivers/serialPort.h"
-#include "drivers/termiosSettings.h"
+#include "serial/serialDevices.h"
+#include "serial/serialPort.h"
+#include "serial/termiosSettings.h"
 #include "support/pseudoTerminal.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"

@@ -1,5 +1,5 @@
 // Line settings to termios: speed codes, character size, parity, stop bits, flow.
-#include "drivers/termiosSettings.h"
+#include "serial/termiosSettings.h"
 
 #include <cerrno>
 #include <cstring>

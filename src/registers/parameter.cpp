@@ -1,11 +1,11 @@
 // gparameter: DEFAULT, the stored value read when the declaration ends, and the
 // value passed on to the registers that follow it.
-#include "station/parameter.h"
+#include "registers/parameter.h"
 
 #include "platform/settingsStore.h"
-#include "station/declarationValues.h"
-#include "station/station.h"
-#include "station/stationKeywordIds.h"
+#include "registers/registerContext.h"
+#include "stationfile/declarationValues.h"
+#include "stationfile/stationKeywordIds.h"
 
 namespace korval {
 
@@ -15,7 +15,7 @@ std::string gparameter::settingsKey(const std::string& stationFileName) {
 
 greceiveResult gparameter::receiveKeyword(int32_t id, const gstr& value) {
     if (id == kwDEFAULT) return singleFieldOnce(value, default_);
-    return gdeclaredObject::receiveKeyword(id, value);
+    return gdeclaredIn::receiveKeyword(id, value);
 }
 
 void gparameter::finish() {
@@ -29,7 +29,7 @@ void gparameter::finish() {
         passValue();
         return true;
     });
-    gdeclaredObject::finish();
+    gdeclaredIn::finish();
 }
 
 void gparameter::passValue() const {

@@ -1,5 +1,5 @@
 // Serial device enumeration from the kernel's tty class folder.
-#include "drivers/serialDevices.h"
+#include "serial/serialDevices.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,11 +1,11 @@
 // Readers of the value forms shared by many declarations.
-#include "station/declarationValues.h"
+#include "stationfile/declarationValues.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "station/stationKeywordIds.h"
-#include "station/valueFields.h"
+#include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 
 namespace korval {
 
