@@ -169,19 +169,19 @@ void ganalogSupplement::setDecimals(int32_t decimals) {
 void ganalogSupplement::store(double value) {
     gregister& target = owner();
     const bool hadNoValue = target.noValue();
-    target.setNoValue(false, /*quiet*/ true);
+    target.setNoValue(false, gflagChange::quiet);
     const bool changed = hadNoValue || value != value_;
     value_ = value;
-    evaluateLimits(/*force*/ hadNoValue);
+    evaluateLimits(forcedIf(hadNoValue));
     if (changed) target.notifyState(opValue);
 }
 
-void ganalogSupplement::evaluateLimits(bool force) {
+void ganalogSupplement::evaluateLimits(gstateChange change) {
     const double value = value_;
     below_ = value < low_;
     above_ = high_ < value;
     gregister& target = owner();
-    if (target.setState(below_ || above_ ? 1 : 0, force, /*quietNormal*/ false) == 0) target.refreshSummaries();
+    if (!target.setState(abnormalIf(below_ || above_), change)) target.refreshSummaries();
     target.refreshIndicators();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/glightMutex.h"
+#include "registers/registerCondition.h"
 #include "registers/registerSupplement.h"
 
 namespace korval {
@@ -65,7 +66,7 @@ public:
     // A value from the source or a script, followed by the limit evaluation.
     void store(double value);
     // Condition from the limits: a value equal to a limit is inside.
-    void evaluateLimits(bool force);
+    void evaluateLimits(gstateChange change);
 
     double value() const { return value_; }
     double lowLimit() const { return low_; }

@@ -48,16 +48,16 @@ void gbistateSupplement::setResponseTime(int32_t ms) {
 void gbistateSupplement::setValue(bool on, bool immediate) {
     if (inverted_ && !immediate) on = !on;
     gregister& target = owner();
-    const bool transition = target.noValue() || target.condition() != (on ? 1 : 0) || (target.repeatOn() && on);
+    const bool transition = target.noValue() || target.condition() != abnormalIf(on) || (target.repeatOn() && on);
     const int32_t delay = responseTime_;
     if (delay > 0 && !immediate) {
         target.station().pendingChanges().offer(*this, on, transition, std::chrono::milliseconds(delay));
         return;
     }
     const bool hadNoValue = target.noValue();
-    target.setNoValue(false, /*quiet*/ true);
+    target.setNoValue(false, gflagChange::quiet);
     if (!transition) return;
-    target.setState(on ? 1 : 0, /*force*/ hadNoValue, /*quietNormal*/ false);
+    target.setState(abnormalIf(on), forcedIf(hadNoValue));
     target.refreshIndicators();
     target.notifyState(opValue);
 }

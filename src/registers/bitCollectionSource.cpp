@@ -96,7 +96,7 @@ public:
             noValue = noValue || section->noValue();
         }
         owner_.setCommError(failed);
-        if (noValue) owner_.setNoValue(true, false);
+        if (noValue) owner_.setNoValue(true, gflagChange::announced);
     }
 
 private:

@@ -64,13 +64,13 @@ const gstr* gdigitalSupplement::valueText(int32_t value) const {
 void gdigitalSupplement::store(int32_t value) {
     gregister& target = owner();
     const bool hadNoValue = target.noValue();
-    target.setNoValue(false, /*quiet*/ true);
+    target.setNoValue(false, gflagChange::quiet);
     if (!hadNoValue && value == value_) return;
     value_ = value;
-    int32_t condition = 0;
+    gcondition condition = gcondition::normal;
     // Searched from the last declared value to the first.
     if (std::find(alarmValues_.rbegin(), alarmValues_.rend(), value) != alarmValues_.rend()) {
-        condition = 1;
+        condition = gcondition::abnormal;
         shown_ = value;
     }
     const gstr* text = valueText(value);
@@ -78,7 +78,7 @@ void gdigitalSupplement::store(int32_t value) {
         const gstr logName = target.logTitle();
         target.writeLog(target.transitionKind(condition), fillMessage(text->view(), {logName.view()}));
     }
-    if (target.setState(condition, /*force*/ hadNoValue, /*quietNormal*/ false) == 0) target.refreshSummaries();
+    if (!target.setState(condition, forcedIf(hadNoValue))) target.refreshSummaries();
     target.refreshIndicators();
     target.notifyState(opValue);
 }

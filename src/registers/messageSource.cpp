@@ -22,11 +22,11 @@ void gmessageSource::finish() {
 
 void gmessageSource::decode(const uint8_t* bytes, size_t length) {
     owner_.setCommError(false);
-    if (!storeField(bytes, length)) owner_.setNoValue(true, false);
+    if (!storeField(bytes, length)) owner_.setNoValue(true, gflagChange::announced);
 }
 
 void gmessageSource::setInactive(bool inactive) {
-    if (inactive) owner_.setNoValue(true, false);
+    if (inactive) owner_.setNoValue(true, gflagChange::announced);
 }
 
 // A register that does not follow communication shows a lost transaction as a
@@ -37,7 +37,7 @@ void gmessageSource::fail(bool communicationLost) {
         return;
     }
     owner_.setCommError(false);
-    owner_.setNoValue(true, false);
+    owner_.setNoValue(true, gflagChange::announced);
 }
 
 }  // namespace korval

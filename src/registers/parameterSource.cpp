@@ -36,7 +36,7 @@ public:
     void registerAvailabilityChanged(bool) override {}
 
     void parameterValue(const gstr& text) override {
-        if (!store(text)) owner_.setNoValue(true, false);
+        if (!store(text)) owner_.setNoValue(true, gflagChange::announced);
     }
 
 private:

@@ -60,10 +60,10 @@ void gpingSource::checked(gpingResult result) {
             } else if (owner_.followsCommunication()) {
                 owner_.setCommError(true);
             } else {
-                owner_.setNoValue(true, false);
+                owner_.setNoValue(true, gflagChange::announced);
             }
             return;
-        case gpingResult::cannotCheck: owner_.setNoValue(true, false); return;
+        case gpingResult::cannotCheck: owner_.setNoValue(true, gflagChange::announced); return;
     }
 }
 

@@ -157,7 +157,7 @@ void gregister::resolveOptions() {
     }
     if (!level_) level_ = 1;
     if (!isAlarmRegister()) repeatOn_ = false;
-    latchState_ = latching_ ? 1 : 0;
+    latchState_ = latching_ ? glatchState::armed : glatchState::notLatching;
 }
 
 gregisterSettings gregister::settings() const {
@@ -186,8 +186,8 @@ void gregister::loadUserSettings() {
         }
     }
     if (maskable() && stored.readFlag(settingMasked, askMask())) {
-        const bool quiet = askMask() && !titleLoaded;
-        station().registerObserver().post([this, quiet] { setMasked(true, quiet); });
+        const gflagChange change = askMask() && !titleLoaded ? gflagChange::quiet : gflagChange::announced;
+        station().registerObserver().post([this, change] { setMasked(true, change); });
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "foundation/glightMutex.h"
 #include "platform/eventSink.h"
+#include "registers/registerCondition.h"
 #include "registers/registerContext.h"
 #include "registers/registerObserver.h"
 #include "stationfile/declaredObject.h"
@@ -101,31 +102,33 @@ public:
     gstr userLogString(logEvent event) const;
 
     // State flags and the predicates derived from them.
-    int32_t condition() const { return condition_; }
-    int32_t latchState() const { return latchState_; }  // 0 not latching, 1 armed, 2 latched
+    gcondition condition() const { return condition_; }
+    glatchState latchState() const { return latchState_; }
     bool acknowledged() const { return acknowledged_; }
     bool masked() const { return masked_; }
     bool commError() const { return commError_; }
     bool internallyMasked() const { return internallyMasked_; }
     bool noValue() const { return noValue_; }
     bool available() const { return !masked_ && !commError_ && !internallyMasked_ && !noValue_; }
-    bool abnormalShown() const { return available() && (condition_ == 1 || latchState_ == 2); }
+    bool abnormalShown() const {
+        return available() && (condition_ == gcondition::abnormal || latchState_ == glatchState::latched);
+    }
     bool unacknowledgedAlarm() const { return level() >= 3 && abnormalShown() && !acknowledged_; }
     gregisterPredicates predicates() const { return {abnormalShown(), unacknowledgedAlarm()}; }
     // Unavailable for a reason other than a missing value: these take the register
     // out of its summaries' unmasked members and silence its log messages.
     bool maskedOrInError() const { return masked_ || commError_ || internallyMasked_; }
 
-    // 1 when the change was processed (indicators, programs and counters followed),
-    // 0 when nothing changed or a latched alarm absorbed it.
-    int32_t setState(int32_t condition, bool force, bool quietNormal);
-    // The user mask: quiet neither logs nor persists it. Starts no program: the mask
-    // commands below start MASK_CONTROL and UNMASK_CONTROL, a reloaded mask does not.
-    void setMasked(bool on, bool quiet);
+    // True when the change was processed (indicators, programs and counters
+    // followed), false when nothing changed or a latched alarm absorbed it.
+    bool setState(gcondition condition, gstateChange change);
+    // The user mask. Starts no program: the mask commands below start MASK_CONTROL
+    // and UNMASK_CONTROL, a reloaded mask does not.
+    void setMasked(bool on, gflagChange change);
     // Only for a register that follows communication.
     void setCommError(bool on);
     void setInternalMask(bool on);
-    void setNoValue(bool on, bool quiet);
+    void setNoValue(bool on, gflagChange change);
 
     // Acknowledges an unacknowledged alarm: logged, counted, told to summaries,
     // remote computers and indicators, ACK_CONTROL started. False, with nothing
@@ -153,8 +156,8 @@ public:
     // told the condition unless they are being told already, and events.
     void refreshIndicators();
     void refreshSummaries();
-    // Alarm on (1) or alarm off (2) for an alarm register, plain (0) otherwise.
-    geventKind transitionKind(int32_t condition) const;
+    // Alarm on or alarm off for an alarm register, plain otherwise.
+    geventKind transitionKind(gcondition condition) const;
     void writeLog(geventKind kind, const gstr& text) const;
 
     // Tells every connected remote computer (through the station's observer); a
@@ -188,18 +191,27 @@ private:
     void loadUserSettings();
 
     // Shared by the local operations and the received messages.
-    void tellSummaries(int32_t condition);
+    void tellSummaries(gcondition condition);
     void setUnavailableByMaskOrError(bool unavailable);
     void countChange(gregisterPredicates before);
-    void setErrorState(bool commError, bool internallyMasked);
+    struct errorFlags {
+        bool commError;
+        bool internallyMasked;
+    };
+    void setErrorState(errorFlags error);
     void startControl(controlEvent event);
     void applyMask(bool on);
     gstr acknowledgeMessage() const;
-    gstr transitionMessage(int32_t condition) const;
+    gstr transitionMessage(gcondition condition) const;
     void writeStatus(fbyteStream& stream) const;
     void readStatus(fbyteStream& stream);
-    void applyReceivedAvailability(bool masked, bool commError, bool noValue);
-    void afterReceive(gregisterPredicates before, int32_t conditionBefore);
+    struct availabilityFlags {
+        bool masked;
+        bool commError;
+        bool noValue;
+    };
+    void applyReceivedAvailability(availabilityFlags received);
+    void afterReceive(gregisterPredicates before, gcondition conditionBefore);
     gregisterSupplement& receivingSupplement();
 
     const grecordType* class_ = nullptr;
@@ -231,8 +243,8 @@ private:
     gprogram* maskControl_ = nullptr;
     gprogram* unmaskControl_ = nullptr;
 
-    int32_t condition_ = 0;
-    int32_t latchState_ = 0;
+    gcondition condition_ = gcondition::normal;
+    glatchState latchState_ = glatchState::notLatching;
     bool acknowledged_ = false;
     bool masked_ = false;
     bool commError_ = false;

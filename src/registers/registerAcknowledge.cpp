@@ -10,14 +10,14 @@ bool gregister::acknowledge() {
     const gregisterPredicates before = predicates();
     acknowledged_ = true;
     writeLog(geventKind::acknowledged, acknowledgeMessage());
-    if (latchState_ == 2) {
-        latchState_ = 1;
+    if (latchState_ == glatchState::latched) {
+        latchState_ = glatchState::armed;
         // A latch whose condition went back to normal leaves nothing to acknowledge.
-        if (condition_ == 0) acknowledged_ = false;
+        if (condition_ == gcondition::normal) acknowledged_ = false;
     }
     // Normal again, or acknowledged while still abnormal: either way a summary keeps
     // showing an alarm only while another of its members is abnormal.
-    tellSummaries(0);
+    tellSummaries(gcondition::normal);
     countChange(before);
     notifyState(opStatus);
     refreshIndicators();

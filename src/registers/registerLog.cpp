@@ -9,20 +9,20 @@ namespace korval {
 
 namespace {
 
-std::string_view levelWording(int32_t level, bool plainAlarmWording, int32_t condition) {
+std::string_view levelWording(int32_t level, bool plainAlarmWording, gcondition condition) {
     if (level >= 3) {
-        if (condition == 1) return plainAlarmWording ? "^1" : "Alarme ^1";
+        if (condition == gcondition::abnormal) return plainAlarmWording ? "^1" : "Alarme ^1";
         return plainAlarmWording ? "^1 normale" : "Alarme ^1 normale";
     }
-    if (level == 2) return condition == 1 ? "^1 mis" : "^1 remis";
+    if (level == 2) return condition == gcondition::abnormal ? "^1 mis" : "^1 remis";
     return {};
 }
 
 }  // namespace
 
-gstr gregister::transitionMessage(int32_t condition) const {
+gstr gregister::transitionMessage(gcondition condition) const {
     if (logSuppression_ != -1 || !available()) return {};
-    const logEvent event = condition == 1 ? logEvent::on : logEvent::off;
+    const logEvent event = condition == gcondition::abnormal ? logEvent::on : logEvent::off;
     gstr wording = userLogString(event);
     if (wording.isNull()) wording = logString(event);
     if (wording.isNull()) {
@@ -34,9 +34,9 @@ gstr gregister::transitionMessage(int32_t condition) const {
     return fillMessage(wording.view(), {logName.view()});
 }
 
-geventKind gregister::transitionKind(int32_t condition) const {
+geventKind gregister::transitionKind(gcondition condition) const {
     if (!isAlarmRegister()) return geventKind::plain;
-    return condition == 1 ? geventKind::alarmOn : geventKind::alarmOff;
+    return condition == gcondition::abnormal ? geventKind::alarmOn : geventKind::alarmOff;
 }
 
 void gregister::writeLog(geventKind kind, const gstr& text) const {

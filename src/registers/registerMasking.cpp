@@ -46,7 +46,7 @@ void gregister::internalMaskByScript(bool on) {
 
 void gregister::applyMask(bool on) {
     if (!maskable() || masked_ == on) return;
-    setMasked(on, /*quiet*/ false);
+    setMasked(on, gflagChange::announced);
     startControl(on ? controlEvent::mask : controlEvent::unmask);
 }
 

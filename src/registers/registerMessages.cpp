@@ -17,10 +17,11 @@ gregisterSupplement& gregister::receivingSupplement() {
     return *supplement_;
 }
 
-// The four-byte status block.
+// The four-byte status block: the condition as a flag, the latch state as its
+// number (0 not latching, 1 armed, 2 latched).
 void gregister::writeStatus(fbyteStream& stream) const {
     writeFlag(stream, noValue_);
-    writeFlag(stream, condition_ == 1);
+    writeFlag(stream, condition_ == gcondition::abnormal);
     writeByte(stream, static_cast<uint8_t>(latchState_));
     writeFlag(stream, acknowledged_);
 }
@@ -28,10 +29,10 @@ void gregister::writeStatus(fbyteStream& stream) const {
 void gregister::readStatus(fbyteStream& stream) {
     uint8_t block[4];
     stream.read(block, sizeof block);
-    if (block[2] > 2) throw fsocketBadData;
+    if (block[2] > static_cast<uint8_t>(glatchState::latched)) throw fsocketBadData;
     noValue_ = block[0] != 0;
-    condition_ = block[1] != 0 ? 1 : 0;
-    latchState_ = block[2];
+    condition_ = abnormalIf(block[1] != 0);
+    latchState_ = static_cast<glatchState>(block[2]);
     acknowledged_ = block[3] != 0;
 }
 
@@ -79,15 +80,17 @@ void gregister::transmitState(fbyteStream& stream, uint8_t opcode) const {
 
 void gregister::receiveState(fbyteStream& stream, uint8_t opcode) {
     const gregisterPredicates before = predicates();
-    const int32_t conditionBefore = condition_;
+    const gcondition conditionBefore = condition_;
     switch (opcode) {
         case opStatus: readStatus(stream); break;
         case opNoValue: noValue_ = readFlag(stream); break;
-        case opMask: applyReceivedAvailability(readFlag(stream), commError_, noValue_); break;
+        case opMask:
+            applyReceivedAvailability({.masked = readFlag(stream), .commError = commError_, .noValue = noValue_});
+            break;
         case opAvailability: {
             const bool inError = readFlag(stream);
             const bool noValue = stream.protocolVersion() >= versionAvailabilityNoValue ? readFlag(stream) : true;
-            applyReceivedAvailability(masked_, inError, noValue);
+            applyReceivedAvailability({.masked = masked_, .commError = inError, .noValue = noValue});
             break;
         }
         case opTitle: {
@@ -107,7 +110,7 @@ void gregister::receiveState(fbyteStream& stream, uint8_t opcode) {
 
 void gregister::receiveValue(fbyteStream& stream) {
     const gregisterPredicates before = predicates();
-    const int32_t conditionBefore = condition_;
+    const gcondition conditionBefore = condition_;
     receivingSupplement().receiveValue(stream);
     readStatus(stream);
     afterReceive(before, conditionBefore);
@@ -115,11 +118,11 @@ void gregister::receiveValue(fbyteStream& stream) {
 
 void gregister::receiveFull(fbyteStream& stream) {
     const gregisterPredicates before = predicates();
-    const int32_t conditionBefore = condition_;
+    const gcondition conditionBefore = condition_;
     const bool masked = readFlag(stream);
     if (stream.protocolVersion() >= versionHiddenInFull) hidden_ = readFlag(stream);
     const bool inError = readFlag(stream);
-    applyReceivedAvailability(masked, inError, noValue_);
+    applyReceivedAvailability({.masked = masked, .commError = inError, .noValue = noValue_});
     receivingSupplement().receiveFull(stream);
     readStatus(stream);  // the sender's status after the same change wins
     afterReceive(before, conditionBefore);
@@ -127,19 +130,21 @@ void gregister::receiveFull(fbyteStream& stream) {
 
 // A mirror enters or leaves unavailability as the sender did; the error flag of
 // the sender goes into commError.
-void gregister::applyReceivedAvailability(bool masked, bool commError, bool noValue) {
+void gregister::applyReceivedAvailability(availabilityFlags received) {
     const bool wasMaskedOrInError = maskedOrInError();
-    masked_ = masked;
-    commError_ = commError;
-    noValue_ = noValue;
+    masked_ = received.masked;
+    commError_ = received.commError;
+    noValue_ = received.noValue;
     if (wasMaskedOrInError != maskedOrInError()) setUnavailableByMaskOrError(maskedOrInError());
 }
 
 // The local effects of a change, without logging and programs.
-void gregister::afterReceive(gregisterPredicates before, int32_t conditionBefore) {
+void gregister::afterReceive(gregisterPredicates before, gcondition conditionBefore) {
     refreshIndicators();
     refreshSummaries();
-    if (isAlarmRegister() && conditionBefore == 0 && condition_ == 1) station().alarmCounters().newAlarm(*this);
+    if (isAlarmRegister() && conditionBefore == gcondition::normal && condition_ == gcondition::abnormal) {
+        station().alarmCounters().newAlarm(*this);
+    }
     countChange(before);
 }
 

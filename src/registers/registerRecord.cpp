@@ -35,7 +35,7 @@ void gregister::transmitDeclaration(fbyteStream& stream) const {
     writeString(stream, name());
     writeString(stream, title());
     writeByte(stream, static_cast<uint8_t>(level()));
-    writeFlag(stream, latchState_ != 0);
+    writeFlag(stream, latchState_ != glatchState::notLatching);
     writeFlag(stream, followsCommunication());
     if (version >= versionMaskableFlag) writeFlag(stream, maskable());
     if (format == formatWithRepeatOn) writeFlag(stream, repeatOn_);
@@ -60,7 +60,7 @@ void gregister::receiveDeclaration(fbyteStream& stream, uint8_t format) {
     local_ = false;
     level_ = level;
     latching_ = latching;
-    latchState_ = latching ? 1 : 0;
+    latchState_ = latching ? glatchState::armed : glatchState::notLatching;
     autoMask_ = followsCommunication;
     mask_ = maskable;
     repeatOn_ = repeatOn;

@@ -13,17 +13,18 @@
 
 namespace korval {
 
-int32_t gregister::setState(int32_t condition, bool force, bool quietNormal) {
-    if (!force && (!repeatOn_ || condition == 0) && condition_ == condition) return 0;
+bool gregister::setState(gcondition condition, gstateChange change) {
+    const bool forced = change == gstateChange::forced;
+    if (!forced && (!repeatOn_ || condition == gcondition::normal) && condition_ == condition) return false;
     const gregisterPredicates before = predicates();
     // A latched alarm absorbs the change: its summaries, indicators and counters
     // already show it, and only acknowledgement releases it.
-    const bool told = !(latchState_ == 2 && !force && (!quietNormal || condition == 1) && (!repeatOn_ || !acknowledged_));
+    const bool told = !(latchState_ == glatchState::latched && !forced && (!repeatOn_ || !acknowledged_));
     condition_ = condition;
-    if (condition == 1) {
-        if (latchState_ == 1) latchState_ = 2;
+    if (condition == gcondition::abnormal) {
+        if (latchState_ == glatchState::armed) latchState_ = glatchState::latched;
         acknowledged_ = false;
-    } else if (latchState_ != 2 || force) {
+    } else if (latchState_ != glatchState::latched || forced) {
         acknowledged_ = false;
     }
     if (told) tellSummaries(condition);
@@ -31,24 +32,24 @@ int32_t gregister::setState(int32_t condition, bool force, bool quietNormal) {
         gstr message = transitionMessage(condition);
         if (!message.isEmpty()) writeLog(transitionKind(condition), message);
     }
-    if (!told) return 0;
+    if (!told) return false;
     refreshIndicators();
-    if (condition == 0) {
+    if (condition == gcondition::normal) {
         startControl(controlEvent::off);
     } else {
         if (isAlarmRegister()) station().alarmCounters().newAlarm(*this);
         startControl(controlEvent::on);
     }
     countChange(before);
-    return 1;
+    return true;
 }
 
-void gregister::setMasked(bool on, bool quiet) {
+void gregister::setMasked(bool on, gflagChange change) {
     if (!maskable() || masked_ == on) return;
     const gregisterPredicates before = predicates();
     const bool wasMaskedOrInError = maskedOrInError();
     masked_ = on;
-    if (!quiet) {
+    if (change == gflagChange::announced) {
         const gstr& declared = logString(on ? logEvent::mask : logEvent::unmask);
         const gstr logName = logTitle();
         writeLog(isAlarmRegister() ? geventKind::masking : geventKind::plain,
@@ -61,12 +62,13 @@ void gregister::setMasked(bool on, bool quiet) {
 }
 
 void gregister::setCommError(bool on) {
-    if (followsCommunication()) setErrorState(on, internallyMasked_);
+    if (followsCommunication()) setErrorState({.commError = on, .internallyMasked = internallyMasked_});
 }
 
-void gregister::setInternalMask(bool on) { setErrorState(commError_, on); }
+void gregister::setInternalMask(bool on) { setErrorState({.commError = commError_, .internallyMasked = on}); }
 
-void gregister::setErrorState(bool commError, bool internallyMasked) {
+void gregister::setErrorState(errorFlags error) {
+    const auto [commError, internallyMasked] = error;
     if (commError == commError_ && internallyMasked == internallyMasked_) return;
     const gregisterPredicates before = predicates();
     const bool wasInError = commError_ || internallyMasked_;
@@ -83,13 +85,13 @@ void gregister::setErrorState(bool commError, bool internallyMasked) {
     countChange(before);
 }
 
-void gregister::setNoValue(bool on, bool quiet) {
+void gregister::setNoValue(bool on, gflagChange change) {
     if (noValue_ == on) return;
     const gregisterPredicates before = predicates();
     noValue_ = on;
-    if (!quiet) notifyState(opNoValue);
+    if (change == gflagChange::announced) notifyState(opNoValue);
     for (gregisterIndicator* indicator : links().indicators) indicator->showState(false);
-    tellSummaries(0);
+    tellSummaries(gcondition::normal);
     countChange(before);
 }
 
@@ -98,7 +100,7 @@ void gregister::setNoValue(bool on, bool quiet) {
 void gregister::setUnavailableByMaskOrError(bool unavailable) {
     if (unavailable) {
         acknowledged_ = false;
-        if (latchState_ == 1 && condition_ == 1) latchState_ = 2;
+        if (latchState_ == glatchState::armed && condition_ == gcondition::abnormal) latchState_ = glatchState::latched;
     }
     if (supplement_) supplement_->sourceNotice(!unavailable);
     for (auto it = links().summaries.rbegin(); it != links().summaries.rend(); ++it) {
@@ -118,7 +120,7 @@ void gregister::setUnavailableByMaskOrError(bool unavailable) {
     }
 }
 
-void gregister::tellSummaries(int32_t condition) {
+void gregister::tellSummaries(gcondition condition) {
     if (summariesBusy_) return;
     struct busyScope {
         bool& flag;

@@ -3,7 +3,7 @@
 // condition, and when it stops or starts being counted among the unmasked members.
 #pragma once
 
-#include <cstdint>
+#include "registers/registerCondition.h"
 
 namespace korval {
 
@@ -13,8 +13,8 @@ class gregisterSummaryInterface {
 public:
     virtual ~gregisterSummaryInterface() = default;
     // Re-evaluates the summary after member changed; condition is the member's new
-    // condition (0 for a change of availability alone).
-    virtual void summaryUpdate(gregister& member, int32_t condition) = 0;
+    // condition (normal for a change of availability alone).
+    virtual void summaryUpdate(gregister& member, gcondition condition) = 0;
     // A member became masked or in error, or came back from it.
     virtual void removeUnmaskedRegister() = 0;
     virtual void addUnmaskedRegister() = 0;

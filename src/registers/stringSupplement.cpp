@@ -51,13 +51,13 @@ gstr gstringSupplement::value() const {
 void gstringSupplement::store(const gstr& text) {
     gregister& target = owner();
     const bool hadNoValue = target.noValue();
-    target.setNoValue(false, /*quiet*/ true);
+    target.setNoValue(false, gflagChange::quiet);
     {
         std::lock_guard lock(valueLock_);
         if (!hadNoValue && text.view() == value_.view()) return;
         value_ = text;
     }
-    if (target.setState(isAlarmText(text) ? 1 : 0, /*force*/ hadNoValue, /*quietNormal*/ false) == 0) {
+    if (!target.setState(abnormalIf(isAlarmText(text)), forcedIf(hadNoValue))) {
         target.refreshSummaries();
     }
     target.notifyState(opValue);

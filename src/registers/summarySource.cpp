@@ -75,14 +75,14 @@ void gsummarySource::joinMembers() {
         std::count_if(members_.begin(), members_.end(), [](const gregister* m) { return !m->maskedOrInError(); }));
 }
 
-void gsummarySource::summaryUpdate(gregister&, int32_t condition) { evaluate(condition); }
+void gsummarySource::summaryUpdate(gregister&, gcondition condition) { evaluate(condition); }
 
 void gsummarySource::removeUnmaskedRegister() {
     if (unmasked_ == 0) throw "all registers allready masked in gregisterSummaryInterface::removeUnmaskedRegister()";
     if (--unmasked_ == 0) {
-        changeOwner([this] { owner_.setNoValue(true, /*quiet*/ false); });
+        changeOwner([this] { owner_.setNoValue(true, gflagChange::announced); });
     } else {
-        evaluate(0);
+        evaluate(gcondition::normal);
     }
 }
 
@@ -91,15 +91,15 @@ void gsummarySource::addUnmaskedRegister() {
         throw "all registers allready unmasked in gregisterSummaryInterface::addUnmaskedRegister()";
     }
     ++unmasked_;
-    evaluate(0);
+    evaluate(gcondition::normal);
 }
 
-// The last member first. A member that rose (condition 1) sets the summary on,
+// The last member first. A member that rose (abnormal condition) sets the summary on,
 // which raises a new transition when repeat-on is set. Any other change leaves a
 // summary that is on as it is while a member shows an alarm, and sets one that is
 // off or without value on: a member came back from a mask or an error with its
 // alarm, which must show.
-void gsummarySource::evaluate(int32_t condition) {
+void gsummarySource::evaluate(gcondition condition) {
     changeOwner([this, condition] { evaluateNow(condition); });
 }
 
@@ -113,19 +113,19 @@ void gsummarySource::changeOwner(Change change) {
     changing_ = false;
 }
 
-void gsummarySource::evaluateNow(int32_t condition) {
+void gsummarySource::evaluateNow(gcondition condition) {
     gbistateSupplement& bistate = *owner_.getBistateSupplement();
     for (auto it = members_.rbegin(); it != members_.rend(); ++it) {
         if (!(*it)->abnormalShown()) continue;
-        const bool shownOn = !owner_.noValue() && owner_.condition() == 1;
-        if (condition == 1 || !shownOn) bistate.setValue(true, /*immediate*/ false);
+        const bool shownOn = !owner_.noValue() && owner_.condition() == gcondition::abnormal;
+        if (condition == gcondition::abnormal || !shownOn) bistate.setValue(true, /*immediate*/ false);
         return;
     }
     const bool anyAvailable = std::any_of(members_.begin(), members_.end(), [](const gregister* m) { return m->available(); });
     if (anyAvailable) {
         bistate.setValue(false, /*immediate*/ false);
     } else {
-        owner_.setNoValue(true, /*quiet*/ false);
+        owner_.setNoValue(true, gflagChange::announced);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     bool expectsFreshValue() const override { return false; }
     void registerAvailabilityChanged(bool) override {}
 
-    void summaryUpdate(gregister& member, int32_t condition) override;
+    void summaryUpdate(gregister& member, gcondition condition) override;
     void removeUnmaskedRegister() override;
     void addUnmaskedRegister() override;
 
@@ -44,8 +44,8 @@ private:
     greceiveResult receiveMember(const gstr& value);
     greceiveResult receiveProgram(const gstr& value);
     void joinMembers();
-    void evaluate(int32_t condition);
-    void evaluateNow(int32_t condition);
+    void evaluate(gcondition condition);
+    void evaluateNow(gcondition condition);
     template <class Change>
     void changeOwner(Change change);
 

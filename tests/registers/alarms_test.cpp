@@ -32,7 +32,7 @@ protected:
     void valued(const std::string& text, std::initializer_list<const char*> names) {
         load(text);
         observer.runJobs();
-        for (const char* name : names) reg(name).setNoValue(false, /*quiet*/ true);
+        for (const char* name : names) reg(name).setNoValue(false, gflagChange::quiet);
         takeLog();
         observer.messages.clear();
     }
@@ -53,15 +53,15 @@ TEST_F(alarms, latchedRegisterWhoseConditionIsNormalReturnsToNormalWhenAcknowled
     gregister& a = reg("A");
     recordingIndicator indicator;
     a.addIndicator(indicator);
-    a.setState(1, false, false);
-    a.setState(0, false, false);
+    a.setState(gcondition::abnormal, gstateChange::ordinary);
+    a.setState(gcondition::normal, gstateChange::ordinary);
     takeLog();
     observer.messages.clear();
 
     EXPECT_TRUE(a.acknowledge());
     EXPECT_EQ(kinds(), std::vector<geventKind>{geventKind::acknowledged});
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Alarme A acquittée"});
-    EXPECT_EQ(a.latchState(), 1) << "the latch is armed again";
+    EXPECT_EQ(a.latchState(), glatchState::armed) << "the latch is armed again";
     EXPECT_FALSE(a.acknowledged()) << "nothing is left to acknowledge";
     EXPECT_FALSE(a.abnormalShown());
     EXPECT_EQ(totals(), std::make_pair(0, 0));
@@ -81,7 +81,7 @@ TEST_F(alarms, acknowledgedAlarmStaysShownStartsItsProgramAndTellsItsSummaries) 
     a.addSummary(summary);
     recordingIndicator indicator;
     a.addIndicator(indicator);
-    a.setState(1, false, false);
+    a.setState(gcondition::abnormal, gstateChange::ordinary);
     calls.clear();
 
     EXPECT_TRUE(a.acknowledge());
@@ -109,7 +109,7 @@ class acknowledgementWording : public alarms, public ::testing::WithParamInterfa
 TEST_P(acknowledgementWording, isLoggedWithTheRegistersLogMode) {
     const wordingCase& c = GetParam();
     valued("BISTATE_REG A\n LEVEL ALARM\n TITLE Pompe\n" + c.lines + "END\n", {"A"});
-    reg("A").setState(1, false, false);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
     takeLog();
     events.fileOnly.clear();
     reg("A").acknowledge();
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(alarms, transitionsAndMasksOfAFileOnlyRegisterAreLoggedFileOnly) {
     valued("BISTATE_REG A\n LEVEL ALARM\n LOG_MODE FILE ONLY\nEND\nBISTATE_REG B\n LEVEL ALARM\nEND\n", {"A", "B"});
-    reg("A").setState(1, false, false);
-    reg("A").setMasked(true, false);
-    reg("B").setState(1, false, false);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
+    reg("A").setMasked(true, gflagChange::announced);
+    reg("B").setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_EQ(events.fileOnly, (std::vector<std::string>{"Alarme A", "A masqué"}));
 }
 
@@ -160,30 +160,31 @@ INSTANTIATE_TEST_SUITE_P(
     cases, nothingToAcknowledge,
     ::testing::Values(
         nothingToAcknowledgeCase{"normal alarm", " LEVEL ALARM\n", [](gregister&) {}},
-        nothingToAcknowledgeCase{"abnormal status", " LEVEL STATUS\n", [](gregister& r) { r.setState(1, false, false); }},
+        nothingToAcknowledgeCase{"abnormal status", " LEVEL STATUS\n",
+                                 [](gregister& r) { r.setState(gcondition::abnormal, gstateChange::ordinary); }},
         nothingToAcknowledgeCase{"already acknowledged", " LEVEL ALARM\n",
                                  [](gregister& r) {
-                                     r.setState(1, false, false);
+                                     r.setState(gcondition::abnormal, gstateChange::ordinary);
                                      r.acknowledge();
                                  }},
         nothingToAcknowledgeCase{"masked alarm", " LEVEL ALARM\n",
                                  [](gregister& r) {
-                                     r.setState(1, false, false);
-                                     r.setMasked(true, true);
+                                     r.setState(gcondition::abnormal, gstateChange::ordinary);
+                                     r.setMasked(true, gflagChange::quiet);
                                  }},
         nothingToAcknowledgeCase{"alarm without value", " LEVEL ALARM\n",
                                  [](gregister& r) {
-                                     r.setState(1, false, false);
-                                     r.setNoValue(true, true);
+                                     r.setState(gcondition::abnormal, gstateChange::ordinary);
+                                     r.setNoValue(true, gflagChange::quiet);
                                  }}));
 
 TEST_F(alarms, changeCountersStepOnlyWhenTheUnacknowledgedCountPassesZero) {
     valued("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL ALARM\nEND\nBISTATE_REG C\n LEVEL STATUS\nEND\n",
            {"A", "B", "C"});
     auto changes = [this] { return station->alarmCounters().counts().changes; };
-    reg("A").setState(1, false, false);
-    reg("B").setState(1, false, false);
-    reg("C").setState(1, false, false);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
+    reg("B").setState(gcondition::abnormal, gstateChange::ordinary);
+    reg("C").setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_EQ(totals(), std::make_pair(2, 2)) << "a status register is no alarm";
     EXPECT_EQ(changes(), (std::array<uint32_t, 2>{1, 1}));
     ASSERT_EQ(observer.passed.size(), 1u) << "the main window hears of passages only";
@@ -197,8 +198,8 @@ TEST_F(alarms, changeCountersStepOnlyWhenTheUnacknowledgedCountPassesZero) {
     EXPECT_EQ(changes(), (std::array<uint32_t, 2>{2, 2}));
     EXPECT_EQ(observer.passed.size(), 2u);
 
-    reg("A").setState(0, false, false);
-    reg("B").setState(0, false, false);
+    reg("A").setState(gcondition::normal, gstateChange::ordinary);
+    reg("B").setState(gcondition::normal, gstateChange::ordinary);
     EXPECT_EQ(totals(), std::make_pair(0, 0));
     EXPECT_EQ(changes(), (std::array<uint32_t, 2>{2, 2})) << "the abnormal count does not step them";
     EXPECT_EQ(observer.passed.size(), 3u);
@@ -206,7 +207,7 @@ TEST_F(alarms, changeCountersStepOnlyWhenTheUnacknowledgedCountPassesZero) {
 
 TEST_F(alarms, unloadingTheStationEmptiesItsTotals) {
     valued("BISTATE_REG A\n LEVEL ALARM\nEND\n", {"A"});
-    reg("A").setState(1, false, false);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
     station->unload();
     EXPECT_EQ(totals(), std::make_pair(0, 0));
     EXPECT_FALSE(station->alarmCounters().takeNewAlarm());
@@ -216,8 +217,8 @@ TEST_F(alarms, acknowledgeAllIsOneJobThatTheCallerMayWaitFor) {
     valued("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL LATCHING ALARM\nEND\n"
            "BISTATE_REG C\n LEVEL ALARM\nEND\nBISTATE_REG D\n LEVEL STATUS\nEND\n",
            {"A", "B", "C", "D"});
-    for (const char* name : {"A", "B", "D"}) reg(name).setState(1, false, false);
-    reg("B").setState(0, false, false);
+    for (const char* name : {"A", "B", "D"}) reg(name).setState(gcondition::abnormal, gstateChange::ordinary);
+    reg("B").setState(gcondition::normal, gstateChange::ordinary);
     observer.runJobs();
     takeLog();
 

@@ -61,8 +61,8 @@ TEST_F(pingScheduling, checksEveryHostAtStartAndPostsTheOutcomes) {
     EXPECT_TRUE(up.noValue()) << "registers change on the processing queue only";
     observer.runJobs();
     EXPECT_FALSE(up.noValue());
-    EXPECT_EQ(up.condition(), 0);
-    EXPECT_EQ(down.condition(), 1);
+    EXPECT_EQ(up.condition(), gcondition::normal);
+    EXPECT_EQ(down.condition(), gcondition::abnormal);
     EXPECT_EQ(requestsTo(1), 1) << "an answer ends the check";
     EXPECT_EQ(requestsTo(2), 4) << "a silent host is asked RETRIES times";
 }
@@ -92,7 +92,7 @@ TEST_F(pingScheduling, loopbackHostShowsAsAnswering) {
     scheduler.stop();
     observer.runJobs();
     if (r.noValue()) GTEST_SKIP() << "no ICMP socket is allowed on this machine";
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
 }
 
 TEST_F(pingScheduling, stationWithoutPingSourcesStartsNoThread) {

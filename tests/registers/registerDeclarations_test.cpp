@@ -148,9 +148,9 @@ TEST_F(registerUserSettings, titleAndLogStringsAreReloadedOnlyWithTheirPermissio
     EXPECT_TRUE(b.userTitle().isNull());
     EXPECT_TRUE(b.userLogString(gregister::logEvent::on).isNull()) << "SET_LOG_STRINGS needs SET_TITLE";
     takeLog();
-    a.setNoValue(false, true);
-    a.setState(1, false, false);
-    a.setState(0, false, false);
+    a.setNoValue(false, gflagChange::quiet);
+    a.setState(gcondition::abnormal, gstateChange::ordinary);
+    a.setState(gcondition::normal, gstateChange::ordinary);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Groupe démarré"}) << "an empty user string silences";
 }
 
@@ -205,7 +205,7 @@ TEST_F(registerUserSettings, bistateReloadsResponseTimeAndPolarityWithTheirPermi
 
 TEST_F(registerUserSettings, stationsWithOneFileNameShareTheirRegisterSettings) {
     gregister& first = loaded("BISTATE_REG A\nEND\n", "A", "site.stn");
-    first.setMasked(true, false);
+    first.setMasked(true, gflagChange::announced);
     station->unload();
     observer.jobs.clear();
     loaded("BISTATE_REG A\nEND\n", "A", "site.stn");  // another folder, the same file name

@@ -63,7 +63,9 @@ public:
 class recordingSummary final : public gregisterSummaryInterface {
 public:
     explicit recordingSummary(std::string tag, std::vector<std::string>& calls) : tag_(std::move(tag)), calls_(calls) {}
-    void summaryUpdate(gregister&, int32_t condition) override { calls_.push_back(tag_ + ":" + std::to_string(condition)); }
+    void summaryUpdate(gregister&, gcondition condition) override {
+        calls_.push_back(tag_ + ":" + std::to_string(static_cast<int32_t>(condition)));
+    }
     void removeUnmaskedRegister() override { calls_.push_back(tag_ + ":remove"); }
     void addUnmaskedRegister() override { calls_.push_back(tag_ + ":add"); }
 

@@ -138,7 +138,7 @@ TEST_F(registerMessages, fullStateRoundTripsAtEveryVersion) {
     d.getDigitalSupplement()->store(-2);
     a.getAnalogSupplement()->store(52.25);
     s.getStringSupplement()->store(gstr("en ligne"));
-    s.setMasked(true, true);
+    s.setMasked(true, gflagChange::quiet);
     for (uint32_t version : versions) {
         SCOPED_TRACE(version);
         mirror.unload();
@@ -149,10 +149,10 @@ TEST_F(registerMessages, fullStateRoundTripsAtEveryVersion) {
         EXPECT_EQ(dCopy.getDigitalSupplement()->value(), -2);
         EXPECT_EQ(dCopy.getDigitalSupplement()->shownValue(), version >= 512 ? 7 : -2);
         EXPECT_EQ(dCopy.hidden(), version >= 519);
-        EXPECT_EQ(dCopy.condition(), 0);
+        EXPECT_EQ(dCopy.condition(), gcondition::normal);
         EXPECT_TRUE(dCopy.available());
         EXPECT_DOUBLE_EQ(aCopy.getAnalogSupplement()->value(), 52.25);
-        EXPECT_EQ(aCopy.condition(), 1);
+        EXPECT_EQ(aCopy.condition(), gcondition::abnormal);
         EXPECT_EQ(aCopy.getAnalogSupplement()->getUnits(), gstr("V")) << "from the declaration at every version";
         EXPECT_EQ(aCopy.getAnalogSupplement()->getDecimals(), 3);
         EXPECT_EQ(sCopy.getStringSupplement()->value(), gstr("en ligne"));
@@ -236,7 +236,7 @@ TEST_F(registerMessages, declarationRecordRoundTripsAtEveryVersion) {
         EXPECT_TRUE(b.isDefined());
         EXPECT_EQ(b.title(), gstr("Porte"));
         EXPECT_EQ(b.level(), 3);
-        EXPECT_EQ(b.latchState(), 1);
+        EXPECT_EQ(b.latchState(), glatchState::armed);
         EXPECT_FALSE(b.followsCommunication());
         EXPECT_EQ(b.maskable(), version < 518) << "not carried before 518: maskable";
         EXPECT_EQ(b.repeatOn(), version >= 509);

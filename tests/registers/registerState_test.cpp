@@ -26,7 +26,7 @@ class registerState : public registerFixture {
 protected:
     gregister& valued(const std::string& declaration) {
         gregister& r = loaded(declaration, "A");
-        r.setNoValue(false, /*quiet*/ true);
+        r.setNoValue(false, gflagChange::quiet);
         takeLog();
         observer.messages.clear();
         return r;
@@ -38,7 +38,7 @@ TEST_F(registerState, newRegisterHasNoValueAndCountsNoAlarmBeforeItsFirstValue) 
     takeLog();
     EXPECT_TRUE(r.noValue());
     EXPECT_FALSE(r.available());
-    EXPECT_EQ(r.setState(1, false, false), 1);
+    EXPECT_TRUE(r.setState(gcondition::abnormal, gstateChange::ordinary));
     EXPECT_FALSE(r.abnormalShown());
     EXPECT_FALSE(r.unacknowledgedAlarm());
     EXPECT_EQ(totals(), std::make_pair(0, 0));
@@ -48,7 +48,7 @@ TEST_F(registerState, newRegisterHasNoValueAndCountsNoAlarmBeforeItsFirstValue) 
 TEST_F(registerState, predicatesFollowFromTheFlags) {
     gregister& r = valued("BISTATE_REG A\n LEVEL ALARM\nEND\n");
     EXPECT_TRUE(r.available());
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_TRUE(r.abnormalShown());
     EXPECT_TRUE(r.unacknowledgedAlarm());
     r.setInternalMask(true);
@@ -74,8 +74,8 @@ TEST_P(registerTransitions, logTheirWording) {
     settings->writeText(gregisterSettings::keyOf("test.stn", gstr("A")), "Name", "Pompe 1");
     settings->writeText(gregisterSettings::keyOf("test.stn", gstr("A")), "OnLogString", "^1 en panne");
     gregister& r = valued("BISTATE_REG A\n" + c.lines + "END\n");
-    EXPECT_EQ(r.setState(1, false, false), 1);
-    EXPECT_EQ(r.setState(0, false, false), 1);
+    EXPECT_TRUE(r.setState(gcondition::abnormal, gstateChange::ordinary));
+    EXPECT_TRUE(r.setState(gcondition::normal, gstateChange::ordinary));
     std::vector<geventKind> kinds;
     for (const auto& e : events.events) kinds.push_back(e.first);
     EXPECT_EQ(takeLog(), c.texts);
@@ -104,22 +104,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(registerState, unchangedConditionIsNoTransitionUnlessRepeatOn) {
     gregister& r = valued("BISTATE_REG A\n LEVEL ALARM\nEND\n");
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     takeLog();
-    EXPECT_EQ(r.setState(1, false, false), 0);
+    EXPECT_FALSE(r.setState(gcondition::abnormal, gstateChange::ordinary));
     EXPECT_TRUE(takeLog().empty());
     r.setRepeatOn(true);
-    EXPECT_EQ(r.setState(1, false, false), 1) << "repeat-on processes every on condition";
+    EXPECT_TRUE(r.setState(gcondition::abnormal, gstateChange::ordinary)) << "repeat-on processes every on condition";
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Alarme A"});
     EXPECT_EQ(observer.newAlarms.size(), 2u);
-    EXPECT_EQ(r.setState(0, false, false), 1);
-    EXPECT_EQ(r.setState(0, false, false), 0) << "never for the normal condition";
+    EXPECT_TRUE(r.setState(gcondition::normal, gstateChange::ordinary));
+    EXPECT_FALSE(r.setState(gcondition::normal, gstateChange::ordinary)) << "never for the normal condition";
 }
 
 TEST_F(registerState, specialLogHandlingSilencesTransitionsButNotTheirEffects) {
     gregister& r = valued("BISTATE_REG A\n LEVEL ALARM\nEND\n");
     r.setLogSuppression(0);
-    EXPECT_EQ(r.setState(1, false, false), 1);
+    EXPECT_TRUE(r.setState(gcondition::abnormal, gstateChange::ordinary));
     EXPECT_TRUE(takeLog().empty());
     EXPECT_EQ(observer.newAlarms.size(), 1u);
 }
@@ -137,13 +137,13 @@ TEST_F(registerState, latchedAlarmStaysShownWhenItsConditionReturnsToNormal) {
     gregister& r = valued("BISTATE_REG A\n LEVEL LATCHING ALARM\nEND\n");
     recordingIndicator indicator;
     r.addIndicator(indicator);
-    EXPECT_EQ(r.latchState(), 1);
-    EXPECT_EQ(r.setState(1, false, false), 1);
-    EXPECT_EQ(r.latchState(), 2);
+    EXPECT_EQ(r.latchState(), glatchState::armed);
+    EXPECT_TRUE(r.setState(gcondition::abnormal, gstateChange::ordinary));
+    EXPECT_EQ(r.latchState(), glatchState::latched);
     EXPECT_TRUE(indicator.blinking);
     indicator.shown.clear();
-    EXPECT_EQ(r.setState(0, false, false), 0) << "the latch absorbs the return";
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_FALSE(r.setState(gcondition::normal, gstateChange::ordinary)) << "the latch absorbs the return";
+    EXPECT_EQ(r.condition(), gcondition::normal);
     EXPECT_TRUE(r.abnormalShown());
     EXPECT_TRUE(r.unacknowledgedAlarm());
     EXPECT_TRUE(indicator.shown.empty());
@@ -161,7 +161,7 @@ TEST_F(registerState, transitionsTellSummariesLastFirstIndicatorsCountersAndProg
     recordingIndicator indicator;
     r.addIndicator(indicator);
 
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_EQ(calls, (std::vector<std::string>{"second:1", "first:1"}));
     EXPECT_EQ(indicator.shown, std::vector<bool>{true});
     EXPECT_TRUE(indicator.blinking);
@@ -169,7 +169,7 @@ TEST_F(registerState, transitionsTellSummariesLastFirstIndicatorsCountersAndProg
     EXPECT_EQ(observer.newAlarms, std::vector<std::string>{"A"});
     EXPECT_TRUE(station->alarmCounters().takeNewAlarm());
     EXPECT_FALSE(station->alarmCounters().takeNewAlarm()) << "read and cleared";
-    r.setState(0, false, false);
+    r.setState(gcondition::normal, gstateChange::ordinary);
     ASSERT_EQ(observer.started.size(), 2u);
     EXPECT_EQ(observer.started[0].first, station->programs().find("UP"));
     EXPECT_EQ(observer.started[1].first, station->programs().find("DOWN"));
@@ -180,7 +180,7 @@ TEST_F(registerState, summariesAreNotToldAgainWhileTheyAreBeingTold) {
     gregister& r = valued("BISTATE_REG A\nEND\n");
     struct reentering final : gregisterSummaryInterface {
         int calls = 0;
-        void summaryUpdate(gregister& member, int32_t) override {
+        void summaryUpdate(gregister& member, gcondition) override {
             ++calls;
             member.refreshSummaries();
         }
@@ -188,7 +188,7 @@ TEST_F(registerState, summariesAreNotToldAgainWhileTheyAreBeingTold) {
         void addUnmaskedRegister() override {}
     } summary;
     r.addSummary(summary);
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_EQ(summary.calls, 1);
 }
 
@@ -196,7 +196,7 @@ TEST_F(registerState, statusRegisterIsNeitherCountedNorAnAlarm) {
     gregister& r = valued("BISTATE_REG A\n LEVEL STATUS\nEND\n");
     recordingIndicator indicator;
     r.addIndicator(indicator);
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_TRUE(r.abnormalShown());
     EXPECT_FALSE(r.unacknowledgedAlarm());
     EXPECT_EQ(totals(), std::make_pair(0, 0));
@@ -211,7 +211,7 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
     r.addSummary(summary);
     recordingIndicator indicator;
     r.addIndicator(indicator);
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     takeLog();
     calls.clear();
 
@@ -242,12 +242,12 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
 
 TEST_F(registerState, maskingUsesTheDeclaredStringsAndQuietMaskingNeitherLogsNorPersists) {
     gregister& r = valued("ANALOG_REG A\n LEVEL STATUS\n MASK_LOG_STR \"^1 hors service\"\n UNMASK_LOG_STR remis\nEND\n");
-    r.setMasked(true, false);
-    r.setMasked(false, false);
+    r.setMasked(true, gflagChange::announced);
+    r.setMasked(false, gflagChange::announced);
     ASSERT_EQ(events.events.size(), 2u);
     EXPECT_EQ(events.events[0].first, geventKind::plain) << "kind 4 is for alarm registers";
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"A hors service", "remis"}));
-    r.setMasked(true, true);
+    r.setMasked(true, gflagChange::quiet);
     EXPECT_TRUE(r.masked());
     EXPECT_TRUE(takeLog().empty());
     EXPECT_FALSE(r.settings().readNumber(settingMasked));
@@ -256,7 +256,7 @@ TEST_F(registerState, maskingUsesTheDeclaredStringsAndQuietMaskingNeitherLogsNor
 
 TEST_F(registerState, registerWithMaskNoCannotBeMasked) {
     gregister& r = valued("BISTATE_REG A\n MASK NO\nEND\n");
-    r.setMasked(true, false);
+    r.setMasked(true, gflagChange::announced);
     EXPECT_FALSE(r.masked());
     EXPECT_TRUE(takeLog().empty());
     EXPECT_TRUE(observer.messages.empty());
@@ -268,11 +268,11 @@ TEST_F(registerState, maskingAnAcknowledgedAbnormalRegisterLatchesItsArmedLatchA
     fmemoryStream status({0, 1, 1, 1});
     r.receiveState(status, opStatus);
     ASSERT_TRUE(r.acknowledged());
-    r.setMasked(true, true);
-    EXPECT_EQ(r.latchState(), 2);
+    r.setMasked(true, gflagChange::quiet);
+    EXPECT_EQ(r.latchState(), glatchState::latched);
     EXPECT_FALSE(r.acknowledged());
-    r.setMasked(false, true);
-    r.setState(0, false, false);
+    r.setMasked(false, gflagChange::quiet);
+    r.setState(gcondition::normal, gstateChange::ordinary);
     EXPECT_TRUE(r.unacknowledgedAlarm()) << "latched while it was masked";
 }
 
@@ -281,7 +281,7 @@ TEST_F(registerState, communicationErrorMakesUnavailableAndClearingLeavesNoValue
     std::vector<std::string> calls;
     recordingSummary summary("s", calls);
     r.addSummary(summary);
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     calls.clear();
 
     r.setCommError(true);
@@ -334,12 +334,12 @@ TEST_F(registerState, errorWhileMaskedChangesNoSummary) {
     std::vector<std::string> calls;
     recordingSummary summary("s", calls);
     r.addSummary(summary);
-    r.setMasked(true, true);
+    r.setMasked(true, gflagChange::quiet);
     r.setInternalMask(true);
     r.setCommError(true);
     r.setInternalMask(false);
     r.setCommError(false);
-    r.setMasked(false, true);
+    r.setMasked(false, gflagChange::quiet);
     EXPECT_EQ(calls, (std::vector<std::string>{"s:remove", "s:add"}));
 }
 
@@ -350,23 +350,23 @@ TEST_F(registerState, noValueTellsRemoteComputersUnlessQuietAndRefreshesIndicato
     r.addSummary(summary);
     recordingIndicator indicator;
     r.addIndicator(indicator);
-    r.setState(1, false, false);
+    r.setState(gcondition::abnormal, gstateChange::ordinary);
     calls.clear();
 
-    r.setNoValue(true, false);
+    r.setNoValue(true, gflagChange::announced);
     EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opNoValue});
     EXPECT_EQ(calls, std::vector<std::string>{"s:0"});
     EXPECT_FALSE(indicator.shown.back());
     EXPECT_EQ(totals(), std::make_pair(0, 0));
-    r.setNoValue(false, true);
+    r.setNoValue(false, gflagChange::quiet);
     EXPECT_EQ(observer.messages.size(), 1u);
     EXPECT_TRUE(r.unacknowledgedAlarm());
 }
 
 TEST_F(registerState, localRegisterTellsNoRemoteComputer) {
     gregister& r = valued("BISTATE_REG A\n LOCAL YES\nEND\n");
-    r.setMasked(true, false);
-    r.setNoValue(true, false);
+    r.setMasked(true, gflagChange::announced);
+    r.setNoValue(true, gflagChange::announced);
     EXPECT_TRUE(observer.messages.empty());
 }
 

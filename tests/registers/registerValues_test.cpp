@@ -49,11 +49,11 @@ protected:
 
 TEST_F(bistateResponseTime, changeThatRevertsBeforeItsDeadlineNeverBecomesVisible) {
     at(0ms, true);
-    EXPECT_EQ(r->condition(), 0);
+    EXPECT_EQ(r->condition(), gcondition::normal);
     at(1500ms, false);
     applyAt(2000ms);
     applyAt(3600ms);
-    EXPECT_EQ(r->condition(), 0);
+    EXPECT_EQ(r->condition(), gcondition::normal);
     EXPECT_TRUE(takeLog().empty());
     EXPECT_TRUE(observer.messages.empty());
 }
@@ -62,9 +62,9 @@ TEST_F(bistateResponseTime, changeThatHoldsAppliesAtItsDeadlineAndNotBefore) {
     at(0ms, true);
     at(1000ms, true);  // the same value again does not restart the deadline
     applyAt(1999ms);
-    EXPECT_EQ(r->condition(), 0);
+    EXPECT_EQ(r->condition(), gcondition::normal);
     applyAt(2000ms);
-    EXPECT_EQ(r->condition(), 1);
+    EXPECT_EQ(r->condition(), gcondition::abnormal);
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Alarme A"});
     EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opValue});
 }
@@ -78,7 +78,7 @@ TEST_F(bistateResponseTime, valueThatIsNoTransitionDoesNotWait) {
 
 TEST_F(bistateResponseTime, immediateValuesSkipTheResponseTime) {
     bistate->setValue(true, /*immediate*/ true);
-    EXPECT_EQ(r->condition(), 1);
+    EXPECT_EQ(r->condition(), gcondition::abnormal);
 }
 
 TEST_F(registerValues, timerAppliesAPendingChangeThroughTheProcessingQueueAfterItsDeadline) {
@@ -87,7 +87,7 @@ TEST_F(registerValues, timerAppliesAPendingChangeThroughTheProcessingQueueAfterI
     r.getBistateSupplement()->setValue(true, false);
     for (int i = 0; i < 500 && observer.runJobs() == 0; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_GE(std::chrono::steady_clock::now() - offered, 40ms);
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
     EXPECT_FALSE(r.noValue());
 }
 
@@ -105,10 +105,10 @@ TEST_F(registerValues, invertedBistateInvertsItsSourceButNotAnImmediateValue) {
     bistate.setPolarity(true);
     EXPECT_TRUE(bistate.getPolarity());
     bistate.setValue(true, false);
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
     EXPECT_FALSE(r.noValue());
     bistate.setValue(true, true);
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
 }
 
 TEST_F(registerValues, firstBistateValueIsAlwaysProcessed) {
@@ -121,7 +121,7 @@ TEST_F(registerValues, firstBistateValueIsAlwaysProcessed) {
 
 struct limitCase {
     double value;
-    int32_t condition;
+    gcondition condition;
 };
 
 TEST_F(registerValues, analogValueEqualToALimitIsInsideAndJustBeyondIsOutside) {
@@ -129,12 +129,14 @@ TEST_F(registerValues, analogValueEqualToALimitIsInsideAndJustBeyondIsOutside) {
     ganalogSupplement& analog = *r.getAnalogSupplement();
     recordingIndicator indicator;
     r.addIndicator(indicator);
-    for (limitCase c : {limitCase{20, 0}, {20.000001, 1}, {-10, 0}, {-10.5, 1}, {0, 0}, {1e300, 1}}) {
+    using enum gcondition;
+    for (limitCase c : {limitCase{20, normal}, {20.000001, abnormal}, {-10, normal}, {-10.5, abnormal}, {0, normal},
+                        {1e300, abnormal}}) {
         analog.store(c.value);
         EXPECT_EQ(r.condition(), c.condition) << c.value;
         EXPECT_EQ(analog.aboveLimit(), c.value > 20) << c.value;
         EXPECT_EQ(analog.belowLimit(), c.value < -10) << c.value;
-        EXPECT_EQ(indicator.shown.back(), c.condition == 1) << c.value;
+        EXPECT_EQ(indicator.shown.back(), c.condition == abnormal) << c.value;
     }
     EXPECT_DOUBLE_EQ(analog.value(), 1e300);
 }
@@ -145,7 +147,7 @@ TEST_F(registerValues, analogWithoutLimitsNeverAlarmsAndRepeatedValuesSendNothin
     EXPECT_EQ(analog.lowLimit(), ganalogSupplement::noLowLimit);
     analog.store(-1.7e308);
     analog.store(-1.7e308);
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
     EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opValue});
 }
 
@@ -156,13 +158,13 @@ TEST_F(registerValues, digitalAlarmValuesSetTheConditionAndTheShownValue) {
     gdigitalSupplement& digital = *r.getDigitalSupplement();
     takeLog();
     digital.store(5);
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
     EXPECT_EQ(digital.shownValue(), 5);
     ASSERT_EQ(events.events.size(), 2u);
     EXPECT_EQ(events.events[0].first, geventKind::alarmOn);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"D arrêté", "Alarme D"}));
     digital.store(4);
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
     EXPECT_EQ(digital.value(), 4);
     EXPECT_EQ(digital.shownValue(), 5) << "only alarm values are shown";
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"D en mode 4", "Alarme D normale"}));
@@ -170,7 +172,7 @@ TEST_F(registerValues, digitalAlarmValuesSetTheConditionAndTheShownValue) {
     digital.store(4);
     EXPECT_TRUE(takeLog().empty()) << "the same value again changes nothing";
     EXPECT_TRUE(observer.messages.empty());
-    r.setMasked(true, true);
+    r.setMasked(true, gflagChange::quiet);
     digital.store(5);
     EXPECT_TRUE(takeLog().empty()) << "a masked register logs no value text";
 }
@@ -182,18 +184,20 @@ TEST_F(registerValues, stringIsAbnormalWhileAnAlarmPatternMatchesItsWholeText) {
     r.addIndicator(indicator);
     struct stringCase {
         const char* text;
-        int32_t condition;
+        gcondition condition;
     };
-    for (stringCase c : {stringCase{"FAIL", 1}, {"FAIL\r", 0}, {"ERR42", 1}, {"ERR4", 0}, {"xFAIL", 0}, {"", 0}}) {
+    using enum gcondition;
+    for (stringCase c : {stringCase{"FAIL", abnormal}, {"FAIL\r", normal}, {"ERR42", abnormal}, {"ERR4", normal},
+                         {"xFAIL", normal}, {"", normal}}) {
         text.store(gstr(c.text));
         EXPECT_EQ(r.condition(), c.condition) << c.text;
         EXPECT_EQ(text.value(), gstr(c.text));
-        EXPECT_EQ(indicator.shown.back(), c.condition == 1) << c.text;
+        EXPECT_EQ(indicator.shown.back(), c.condition == abnormal) << c.text;
     }
     observer.messages.clear();
     text.store(gstr(""));
     EXPECT_TRUE(observer.messages.empty()) << "the same text is dropped";
-    r.setNoValue(true, true);
+    r.setNoValue(true, gflagChange::quiet);
     text.store(gstr(""));
     EXPECT_FALSE(r.noValue()) << "after a missing value the same text counts again";
     EXPECT_EQ(observer.opcodes(), std::vector<uint8_t>{opValue});
@@ -202,7 +206,7 @@ TEST_F(registerValues, stringIsAbnormalWhileAnAlarmPatternMatchesItsWholeText) {
 TEST_F(registerValues, greedyStringPatternMatchesAWholeTextOfAnyLength) {
     gregister& r = loaded("STRING_REG S\n TRIGGER \"#+\"\nEND\n", "S");
     r.getStringSupplement()->store(gstr("12345"));
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "registers/analogSupplement.h"
@@ -30,31 +31,31 @@ TEST_F(sourceBehaviour, bitMaskIsOnWhenAnyMaskBitIsSetAndInvertReversesIt) {
     gregister& inverted = *station->registers().find("I");
     decode(field("REPLY", 0), "\x06");
     decode(field("REPLY", 1), "\x06");
-    EXPECT_EQ(plain.condition(), 1);
-    EXPECT_EQ(inverted.condition(), 0);
+    EXPECT_EQ(plain.condition(), gcondition::abnormal);
+    EXPECT_EQ(inverted.condition(), gcondition::normal);
     EXPECT_FALSE(plain.noValue());
     decode(field("REPLY", 0), "\x03");
     decode(field("REPLY", 1), "\x03");
-    EXPECT_EQ(plain.condition(), 0);
-    EXPECT_EQ(inverted.condition(), 1);
+    EXPECT_EQ(plain.condition(), gcondition::normal);
+    EXPECT_EQ(inverted.condition(), gcondition::abnormal);
 }
 
 TEST_F(sourceBehaviour, bitMaskComparesTheMaskedBitsWithTheExpectedValue) {
     gregister& r = withEquipment("BISTATE_REG R\n SOURCE BIT MASK\n RESPONSE P, D, REPLY\n TYPE BIG ENDIAN\n LENGTH 2\n"
                                  " MASK 3855, 257\n END\nEND\n", "R");
     decode(field("REPLY"), "\x01\xF1");  // 0xF101: the masked bits are 0x0101
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
     decode(field("REPLY"), "\x01\x03");
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
 }
 
 TEST_F(sourceBehaviour, searchStringIsFoundAnywhereInTheField) {
     gregister& r = withEquipment("BISTATE_REG R\n SOURCE SEARCH STRING\n RESPONSE P, D, NOTE\n SEARCH_STRING \"AL#\"\n"
                                  " END\nEND\n", "R");
     decode(field("NOTE"), "STATUS AL3 OK");
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
     decode(field("NOTE"), "STATUS AL OK");
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
     EXPECT_FALSE(r.noValue());
 }
 
@@ -233,7 +234,7 @@ TEST_F(sourceBehaviour, parametersPassTheirLoadedValueAtTheEndOfTheFile) {
     auto reg = [this](const char* name) -> gregister& { return *station->registers().find(name); };
     EXPECT_EQ(digitalValue(reg("D")), 42);
     EXPECT_DOUBLE_EQ(reg("A").getAnalogSupplement()->value(), 2.5);
-    EXPECT_EQ(reg("B").condition(), 1);
+    EXPECT_EQ(reg("B").condition(), gcondition::abnormal);
     EXPECT_FALSE(reg("B").noValue());
     EXPECT_EQ(reg("S").getStringSupplement()->value(), gstr("en service"));
     EXPECT_TRUE(reg("W").noValue()) << "a text that is no number";
@@ -243,10 +244,10 @@ TEST_F(sourceBehaviour, timeoutFollowsWhetherTransactionsTimeOut) {
     gregister& r = withEquipment("BISTATE_REG R\n SOURCE TIMEOUT\n PORT P\n DRIVER D\n END\nEND\n", "R");
     gtimeoutFollower& follower = *station->ports().find("P")->timeoutFollowers().at(0).follower;
     follower.timedOut(true);
-    EXPECT_EQ(r.condition(), 1);
+    EXPECT_EQ(r.condition(), gcondition::abnormal);
     EXPECT_FALSE(r.noValue());
     follower.timedOut(false);
-    EXPECT_EQ(r.condition(), 0);
+    EXPECT_EQ(r.condition(), gcondition::normal);
 }
 
 TEST_F(sourceBehaviour, processorLeavesTheRegisterWithoutValueButFollowsCommunication) {
@@ -263,16 +264,17 @@ TEST_F(sourceBehaviour, pingOutcomesSetTheRegister) {
         const char* registerLines;
         const char* sourceLines;
         gpingResult result;
-        int32_t condition;  // -1: unavailable
+        std::optional<gcondition> condition;  // none: unavailable
         bool commError;
     };
+    using enum gcondition;
     const outcomeCase cases[] = {
-        {"", "", gpingResult::answered, 0, false},
-        {"", "", gpingResult::noAnswer, 1, false},
-        {"", "", gpingResult::unreachable, -1, true},
-        {" AUTO_MASK NO\n", "", gpingResult::unreachable, -1, false},
-        {"", " ERROR_AS_ALARM YES\n", gpingResult::unreachable, 1, false},
-        {"", " ERROR_AS_ALARM YES\n", gpingResult::cannotCheck, -1, false},
+        {"", "", gpingResult::answered, normal, false},
+        {"", "", gpingResult::noAnswer, abnormal, false},
+        {"", "", gpingResult::unreachable, std::nullopt, true},
+        {" AUTO_MASK NO\n", "", gpingResult::unreachable, std::nullopt, false},
+        {"", " ERROR_AS_ALARM YES\n", gpingResult::unreachable, abnormal, false},
+        {"", " ERROR_AS_ALARM YES\n", gpingResult::cannotCheck, std::nullopt, false},
     };
     for (const outcomeCase& c : cases) {
         SCOPED_TRACE(std::string(c.registerLines) + c.sourceLines + std::to_string(static_cast<int>(c.result)));
@@ -282,9 +284,9 @@ TEST_F(sourceBehaviour, pingOutcomesSetTheRegister) {
         ping.checked(gpingResult::answered);
         ping.checked(c.result);
         EXPECT_EQ(r.commError(), c.commError);
-        EXPECT_EQ(r.available(), c.condition >= 0);
-        if (c.condition >= 0) {
-            EXPECT_EQ(r.condition(), c.condition);
+        EXPECT_EQ(r.available(), c.condition.has_value());
+        if (c.condition) {
+            EXPECT_EQ(r.condition(), *c.condition);
         }
     }
 }

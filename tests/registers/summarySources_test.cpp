@@ -73,7 +73,7 @@ protected:
     gregister& reg(const char* name) { return *station->registers().find(name); }
     gsummarySource& source() { return *dynamic_cast<gsummarySource*>(reg("S").supplement()->source()); }
     // 0 or 1, or -1 without value.
-    int32_t shown() { return reg("S").noValue() ? -1 : reg("S").condition(); }
+    int32_t shown() { return reg("S").noValue() ? -1 : static_cast<int32_t>(reg("S").condition()); }
 };
 
 TEST_F(summary, hasNoValueUntilAMemberHasOne) {
@@ -86,14 +86,14 @@ TEST_F(summary, hasNoValueUntilAMemberHasOne) {
 TEST_F(summary, ofThreeMembersWithMasksFollowsTheAvailableOnes) {
     loadSummary("");
     EXPECT_EQ(shown(), 0);
-    reg("A").setMasked(true, true);
+    reg("A").setMasked(true, gflagChange::quiet);
     EXPECT_EQ(shown(), 0);
     EXPECT_EQ(source().unmaskedCount(), 2);
-    reg("B").setMasked(true, true);
+    reg("B").setMasked(true, gflagChange::quiet);
     reg("C").setInternalMask(true);
     EXPECT_EQ(shown(), -1) << "no member is available";
     EXPECT_EQ(source().unmaskedCount(), 0);
-    reg("A").setMasked(false, true);
+    reg("A").setMasked(false, gflagChange::quiet);
     EXPECT_EQ(shown(), 0);
 }
 
@@ -103,18 +103,18 @@ TEST_F(summary, staysOnWhileAnyAvailableMemberIsAbnormal) {
     member("B").setValue(true, true);
     member("A").setValue(false, true);
     EXPECT_EQ(shown(), 1);
-    reg("B").setMasked(true, true);
+    reg("B").setMasked(true, gflagChange::quiet);
     EXPECT_EQ(shown(), 0) << "a masked member shows no alarm";
-    reg("B").setMasked(false, true);
+    reg("B").setMasked(false, gflagChange::quiet);
     EXPECT_EQ(shown(), 1);
 }
 
 TEST_F(summary, takesAValueAgainWhenAnAbnormalMemberComesBack) {
     loadSummary("");
     member("C").setValue(true, true);
-    for (const char* name : {"A", "B", "C"}) reg(name).setMasked(true, true);
+    for (const char* name : {"A", "B", "C"}) reg(name).setMasked(true, gflagChange::quiet);
     ASSERT_EQ(shown(), -1);
-    reg("C").setMasked(false, true);
+    reg("C").setMasked(false, gflagChange::quiet);
     EXPECT_EQ(shown(), 1);
 }
 
@@ -152,8 +152,8 @@ TEST_F(summary, summariesInACircleChangeEachOnlyOnce) {
     member("A").setValue(true, true);
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"Alarme T", "Alarme S", "Alarme A"}));
     EXPECT_EQ(totals(), std::make_pair(3, 3));
-    reg("A").setMasked(true, true);
-    reg("A").setMasked(false, true);
+    reg("A").setMasked(true, gflagChange::quiet);
+    reg("A").setMasked(false, gflagChange::quiet);
     EXPECT_EQ(totals(), std::make_pair(3, 3));
 }
 
@@ -189,7 +189,7 @@ TEST_F(summary, memberMaskedFromTheLastRunIsCountedOnceWhicheverWayTheMaskIsAppl
     station->setRegisterObserver(immediate);
     load(text);
     EXPECT_EQ(source().unmaskedCount(), 1);
-    reg("A").setMasked(false, true);
+    reg("A").setMasked(false, gflagChange::quiet);
     EXPECT_EQ(source().unmaskedCount(), 2);
     station->setRegisterObserver(observer);
 }
@@ -201,7 +201,7 @@ protected:
         load("BISTATE_REG G\n LEVEL ALARM\n SOURCE GRAND SUMMARY\n END\nEND\n"
              "BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL ALARM\nEND\n");
         observer.runJobs();
-        for (const char* name : {"A", "B"}) reg(name).setNoValue(false, true);
+        for (const char* name : {"A", "B"}) reg(name).setNoValue(false, gflagChange::quiet);
     }
     gregister& reg(const char* name) { return *station->registers().find(name); }
 };
@@ -209,37 +209,37 @@ protected:
 TEST_F(grandSummary, followsTheStationsTotalsWithoutCountingInThem) {
     gregister& g = reg("G");
     EXPECT_FALSE(g.noValue()) << "it takes the totals at the end of the file";
-    EXPECT_EQ(g.condition(), 0);
+    EXPECT_EQ(g.condition(), gcondition::normal);
 
-    reg("A").setState(1, false, false);
-    EXPECT_EQ(g.condition(), 0) << "updated by a posted job";
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
+    EXPECT_EQ(g.condition(), gcondition::normal) << "updated by a posted job";
     observer.runJobs();
     EXPECT_TRUE(g.unacknowledgedAlarm());
     EXPECT_EQ(totals(), std::make_pair(1, 1));
 
-    reg("B").setState(1, false, false);
+    reg("B").setState(gcondition::abnormal, gstateChange::ordinary);
     reg("A").acknowledge();
     EXPECT_EQ(observer.runJobs(), 0u) << "no total passed zero";
     reg("B").acknowledge();
     observer.runJobs();
     EXPECT_TRUE(g.acknowledged()) << "no unacknowledged alarm is left";
-    EXPECT_EQ(g.condition(), 1);
+    EXPECT_EQ(g.condition(), gcondition::abnormal);
 
-    reg("A").setState(0, false, false);
-    reg("B").setState(0, false, false);
+    reg("A").setState(gcondition::normal, gstateChange::ordinary);
+    reg("B").setState(gcondition::normal, gstateChange::ordinary);
     observer.runJobs();
-    EXPECT_EQ(g.condition(), 0);
+    EXPECT_EQ(g.condition(), gcondition::normal);
     EXPECT_EQ(totals(), std::make_pair(0, 0));
 }
 
 TEST_F(grandSummary, risesAgainForANewAlarmAfterTheOthersWereAcknowledged) {
     gregister& g = reg("G");
-    reg("A").setState(1, false, false);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
     observer.runJobs();
     reg("A").acknowledge();
     observer.runJobs();
     ASSERT_TRUE(g.acknowledged());
-    reg("B").setState(1, false, false);
+    reg("B").setState(gcondition::abnormal, gstateChange::ordinary);
     observer.runJobs();
     EXPECT_TRUE(g.unacknowledgedAlarm()) << "repeat-on: a new transition for the new alarm";
 }
@@ -247,8 +247,8 @@ TEST_F(grandSummary, risesAgainForANewAlarmAfterTheOthersWereAcknowledged) {
 TEST_F(grandSummary, leavesTheStationsListWhenTheStationIsEmptied) {
     station->unload();
     load("BISTATE_REG A\n LEVEL ALARM\nEND\n");
-    reg("A").setNoValue(false, true);
-    reg("A").setState(1, false, false);
+    reg("A").setNoValue(false, gflagChange::quiet);
+    reg("A").setState(gcondition::abnormal, gstateChange::ordinary);
     EXPECT_EQ(observer.runJobs(), 1u) << "the job finds no grand summary left";
 }
 

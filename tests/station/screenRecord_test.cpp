@@ -257,8 +257,8 @@ TEST_F(screenRecords, aReceivedIndicatorFollowsItsRegister) {
     gregister& pump = *remote->registers().find(readString(declaration));
     pump.receiveDeclaration(declaration, format);
 
-    pump.setNoValue(false, true);
-    pump.setState(1, true, false);
+    pump.setNoValue(false, gflagChange::quiet);
+    pump.setState(gcondition::abnormal, gstateChange::forced);
     auto& indicator = static_cast<gstateIndicator&>(*remote->screens().find("S")->objects()[0]);
     EXPECT_TRUE(indicator.alarmShown());
     EXPECT_TRUE(indicator.isBlinking());

@@ -28,7 +28,7 @@ std::string valueText(gregister& reg) {
     gregisterSupplement* supplement = reg.supplement();
     if (!supplement) return "";
     switch (supplement->classCode()) {
-        case classBistate: return reg.condition() ? "1" : "0";
+        case classBistate: return reg.condition() == gcondition::abnormal ? "1" : "0";
         case classDigital: return std::to_string(reg.getDigitalSupplement()->value());
         case classAnalog: return analogText(*reg.getAnalogSupplement());
         case classString: return "\"" + std::string(reg.getStringSupplement()->value().view()) + "\"";
