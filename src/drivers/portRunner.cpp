@@ -160,6 +160,9 @@ void gportRunner::step() {
         cursor_ = 0;
     }
     if ((ready || missing) && cursor_ < polling_.size()) executeGroup();
+    // An open line goes through its whole pass at once, even past groups that sent
+    // nothing (held, disabled); only a pass that reached the line goes on from its end.
+    if (ready && cursor_ < polling_.size()) return;
     waitForWake();
 }
 
