@@ -37,7 +37,7 @@ void gportRunner::listenForMessages() {
         if (next == greadStatus::timedOut) capture(captureText::unknownMessage, received_);
         break;
     }
-    if (line_.isOpen()) setState(gportState::ready);
+    setState(idleState());
 }
 
 // The first active message of the first driver that matches wins; a driver's error

@@ -19,6 +19,12 @@ namespace {
 
 std::string_view bytesOf(const gdriverCommand& command) { return command.bytes.view(); }
 
+// Nothing came back: the reply did not come in time, or the line is closed or went
+// away. Either is a failure of the driver and turns the port's TIMEOUT on.
+bool unanswered(gtransactionStatus status) {
+    return status == gtransactionStatus::timedOut || status == gtransactionStatus::portClosed;
+}
+
 // Where the completion of a transaction lands on the processing queue.
 struct gcompletion {
     const std::vector<gresponseField*>* fields;  // null: the request expects nothing
@@ -29,7 +35,7 @@ struct gcompletion {
 
     void operator()() const {
         if (fields) time->measure([this] { decode(); });
-        for (gtimeoutFollower* follower : portFollowers) follower->timedOut(status == gtransactionStatus::timedOut);
+        for (gtimeoutFollower* follower : portFollowers) follower->timedOut(unanswered(status));
     }
     void decode() const {
         if (status == gtransactionStatus::validResponse) {
@@ -59,7 +65,7 @@ bool gportRunner::executeGroup() {
     bool succeeded = true;
     for (size_t i = begin; i < end; ++i) {
         succeeded = executeTransaction(*polling_[i].record, *polling_[i].command) && succeeded;
-        setState(gportState::ready);
+        setState(idleState());
     }
     return succeeded;
 }
@@ -84,7 +90,7 @@ bool gportRunner::executeTransaction(gdriverRecord& record, const gdriverCommand
     }
     if (!line_.isOpen() || !transmit(transaction)) {
         transaction.status = gtransactionStatus::portClosed;
-        complete(transaction, gportState::closed);
+        finishTransaction(transaction);
         return false;
     }
     if (!command.response) {
@@ -96,7 +102,7 @@ bool gportRunner::executeTransaction(gdriverRecord& record, const gdriverCommand
     setState(gportState::awaitingResponse);
     receiveResponse(transaction, greplyPatterns(*command.response, record.driver()));
     setNextDelay(0);
-    finishReceiving(transaction);
+    finishTransaction(transaction);
     return transaction.status == gtransactionStatus::validResponse;
 }
 
@@ -151,7 +157,8 @@ void gportRunner::receiveResponse(gcommandTransaction& transaction, const greply
         uint8_t piece[64];
         greadResult read = line_.readWithin(piece, left);
         if (read.status == greadStatus::lost) lineLost();
-        if (read.status == greadStatus::aborted && stopping()) transaction.status = gtransactionStatus::portClosed;
+        bool stopped = read.status == greadStatus::aborted && stopping();
+        if (read.status == greadStatus::lost || stopped) transaction.status = gtransactionStatus::portClosed;
         if (read.status != greadStatus::data) break;
         for (size_t i = 0; i < read.count; ++i) {
             if (!takeReplyByte(transaction, patterns, bufferSize, piece[i])) continue;
@@ -177,16 +184,16 @@ bool gportRunner::takeReplyByte(gcommandTransaction& transaction, const greplyPa
     return true;
 }
 
-// received_ holds the data of a valid response.
-void gportRunner::finishReceiving(gcommandTransaction& transaction) {
-    if (transaction.status == gtransactionStatus::portClosed) {
-        complete(transaction, gportState::closed);
-        return;
-    }
-    bool timedOut = transaction.status == gtransactionStatus::timedOut;
-    if (!noteResult(transaction.record, timedOut) && timedOut) transaction.status = gtransactionStatus::timeoutTolerated;
-    if (transaction.status != gtransactionStatus::timeoutTolerated) postCompletion(transaction);
-    complete(transaction, state());
+// Counts the transaction's outcome for its driver and posts what it does to the
+// registers, unless the failure is tolerated; a transaction the stop cut short
+// counts for nothing. received_ holds the data of a valid response.
+void gportRunner::finishTransaction(gcommandTransaction& transaction) {
+    bool closed = transaction.status == gtransactionStatus::portClosed;
+    if (closed && stopping()) return complete(transaction, gportState::closed);
+    bool counts = noteResult(transaction.record, unanswered(transaction.status));
+    if (!counts && !closed) transaction.status = gtransactionStatus::timeoutTolerated;
+    if (counts) postCompletion(transaction);
+    complete(transaction, closed ? gportState::closed : state());
 }
 
 void gportRunner::postCompletion(const gcommandTransaction& transaction) {
@@ -229,7 +236,7 @@ void gportRunner::runInitSequence(gdriverRecord& record) {
     bool succeeded = true;
     for (const gdriverCommand* command : record.driver().initSequence()) {
         succeeded = executeTransaction(record, *command);
-        setState(gportState::ready);
+        setState(idleState());
         if (!succeeded) break;
     }
     record.endInit(succeeded);

@@ -144,17 +144,25 @@ void gportRunner::step() {
     manageLine();
     flags now = flags_.withLocked([](flags& f) { return f; });
     bool ready = line_.isOpen() && !now.paused;
+    // A failed line goes on through the polling list, one group a retry, so that
+    // its drivers keep failing against their tolerances; nothing initialises then.
+    bool missing = !line_.isOpen() && openFailed_ && !now.paused;
     bool atEnd = cursor_ >= polling_.size();
     if (!ready || atEnd) worked_ = false;
     if (listening_) {
         if (ready) return listenForMessages();
         return waitForWake();
     }
-    if (ready && atEnd) {
-        for (auto& record : records_) runInitSequence(*record);
+    if ((ready || missing) && atEnd) {
+        if (ready) {
+            for (auto& record : records_) runInitSequence(*record);
+        }
         cursor_ = 0;
     }
-    if (ready && cursor_ < polling_.size()) executeGroup();
+    if ((ready || missing) && cursor_ < polling_.size()) executeGroup();
+    // An open line goes through its whole pass at once, even past groups that sent
+    // nothing (held, disabled); only a pass that reached the line goes on from its end.
+    if (ready && cursor_ < polling_.size()) return;
     waitForWake();
 }
 
@@ -175,19 +183,26 @@ void gportRunner::manageLine() {
 }
 
 void gportRunner::openLine(bool reenabled) {
-    gopenAttempt attempt = firstOpen_ ? gopenAttempt::first : reenabled ? gopenAttempt::reenabled : gopenAttempt::retry;
+    gopenAttempt attempt = firstOpen_   ? gopenAttempt::first
+                           : reenabled ? gopenAttempt::reenabled
+                           : lost_     ? gopenAttempt::afterLoss
+                                       : gopenAttempt::retry;
     firstOpen_ = false;
+    lost_ = false;
     openFailed_ = !line_.open(attempt);
     if (openFailed_) return;
     setState(gportState::ready);
     nextSend_ = clock::now();
 }
 
-// A device that went away is closed and opened again like one that never opened.
+// A device that went away is logged once, then closed and opened again like one
+// that never opened.
 void gportRunner::lineLost() {
     line_.close();
     setState(gportState::closed);
     openFailed_ = true;
+    lost_ = true;
+    services_.events.logEvent(geventKind::fault, fillMessage("^1 perdu sur ^2", {name_, line_.path()}).view());
 }
 
 void gportRunner::waitForWake() {

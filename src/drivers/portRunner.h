@@ -3,8 +3,9 @@
 // walks the polling list group by group: it sends each request, collects the reply
 // byte by byte until its patterns or the error pattern match or the driver's
 // timeout passes, counts failures against each driver's tolerance, and logs faults
-// and recoveries. A port that waits for data listens for its drivers' messages
-// instead, and answers them.
+// and recoveries. While a line that could not be opened or went away stays closed,
+// each retry stands for the poll then due, which fails like a timeout. A port that
+// waits for data listens for its drivers' messages instead, and answers them.
 //
 // Threads: the port's thread owns the line, the polling cursor, the receive buffer
 // and the driver records. Other threads only switch the flags (enabled, paused,
@@ -133,7 +134,7 @@ private:
     bool transmit(gcommandTransaction& transaction);
     void receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns);
     bool takeReplyByte(gcommandTransaction& transaction, const greplyPatterns& patterns, size_t bufferSize, uint8_t byte);
-    void finishReceiving(gcommandTransaction& transaction);
+    void finishTransaction(gcommandTransaction& transaction);
     void complete(gcommandTransaction& transaction, gportState state);
     void postCompletion(const gcommandTransaction& transaction);
     void runInitSequence(gdriverRecord& record);
@@ -149,6 +150,8 @@ private:
     std::chrono::milliseconds interCharacterTimeout() const;
 
     void setState(gportState state) { state_.store(state); }
+    // Between transactions.
+    gportState idleState() const { return line_.isOpen() ? gportState::ready : gportState::closed; }
     void capture(std::string_view text, std::string_view bytes = {});
     bool capturing();
     void lineLost();
@@ -175,8 +178,9 @@ private:
     // The port's thread only.
     size_t cursor_ = 0;
     bool worked_ = false;
-    bool openFailed_ = false;
+    bool openFailed_ = false;  // the line is closed by a failure, not by the user
     bool firstOpen_ = true;
+    bool lost_ = false;  // the line went away and no open was tried since
     std::string received_;
     // Bytes read in the same piece as a reply, after it: left over for the next
     // transmission to drop (or show, under capture).

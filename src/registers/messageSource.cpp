@@ -29,14 +29,10 @@ void gmessageSource::setInactive(bool inactive) {
     if (inactive) owner_.setNoValue(true, gflagChange::announced);
 }
 
-// A register that does not follow communication shows a lost transaction as a
-// missing value.
+// Whatever the register showed is stale: it keeps no value. Only a register that
+// follows communication shows a lost transaction as a communication error too.
 void gmessageSource::fail(bool communicationLost) {
-    if (communicationLost && owner_.followsCommunication()) {
-        owner_.setCommError(true);
-        return;
-    }
-    owner_.setCommError(false);
+    owner_.setCommError(communicationLost);
     owner_.setNoValue(true, gflagChange::announced);
 }
 

@@ -76,9 +76,9 @@ void jserialPort::logOpen(gopenAttempt attempt, bool opened) {
     if (!events_) return;
     if (!opened && attempt != gopenAttempt::retry) {
         events_->logEvent(geventKind::fault,
-                          fillMessage("^1 n'as pas pu être ouvert sur ^2", {portName_, deviceName_}).view());
+                          fillMessage("^1 n'as pas pu être ouvert sur ^2", {portName_, path_}).view());
     } else if (opened && attempt != gopenAttempt::first) {
-        geventKind kind = attempt == gopenAttempt::retry ? geventKind::recovery : geventKind::plain;
+        geventKind kind = attempt == gopenAttempt::reenabled ? geventKind::plain : geventKind::recovery;
         events_->logEvent(kind, fillMessage("^1 ouvert", {portName_}).view());
     }
 }

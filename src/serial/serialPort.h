@@ -30,8 +30,9 @@ struct greadResult {
 
 // How an open is logged: the first attempt logs only a failure, retries log only
 // the success that ends a run of failures, an attempt after the port was enabled
-// again logs both.
-enum class gopenAttempt { first, retry, reenabled };
+// again logs both, and so does the first attempt after the line was lost, whose
+// success ends the fault the loss began.
+enum class gopenAttempt { first, retry, reenabled, afterLoss };
 
 // Owned by one thread (a port thread, the uplink, the log printer); any other
 // thread may only call abortReads(). An abort wakes the read in progress, or the
@@ -49,7 +50,8 @@ public:
     static std::string pathOf(std::string_view deviceName);
     // Opens this path instead of the one the device name gives.
     void setPath(std::string path) { path_ = std::move(path); }
-    // Where open(gopenAttempt) logs, under the port's display name.
+    // Where open(gopenAttempt) logs, under the port's display name; a failure
+    // names the path it tried.
     void setLog(geventSink& events, std::string portName);
 
     // False on failure, with lastError() naming the call ("tcsetattr: ..."). Throws

@@ -1,16 +1,13 @@
 // Test support for the polling engine: a station on a pseudo-terminal, a responder
-// thread playing the equipment on the other end, recording fields and followers,
-// and an event sink that port threads may log to while the test waits on it.
+// thread playing the equipment on the other end, and recording fields and followers.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,70 +17,13 @@
 #include "drivers/port.h"
 #include "drivers/processingQueue.h"
 #include "drivers/responseField.h"
-#include "platform/eventSink.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
 #include "support/pseudoTerminal.h"
 #include "support/stationFixture.h"
+#include "support/watchedEvents.h"
 
 namespace korval::test {
-
-inline constexpr std::chrono::seconds generous{5};
-
-// Whatever it records, under a lock, with a wait for a condition on it.
-template <class Record>
-class watched {
-public:
-    void add(Record record) {
-        {
-            std::lock_guard lock(mutex_);
-            records_.push_back(std::move(record));
-        }
-        changed_.notify_all();
-    }
-    // True when the records satisfied until within the generous limit.
-    template <class Until>
-    bool waitFor(Until&& until) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, generous, [&] { return until(records_); });
-    }
-    bool waitForCount(size_t count) {
-        return waitFor([count](const std::vector<Record>& r) { return r.size() >= count; });
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        records_.clear();
-    }
-    std::vector<Record> snapshot() {
-        std::lock_guard lock(mutex_);
-        return records_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Record> records_;
-};
-
-struct loggedLine {
-    geventKind kind;
-    std::string text;
-    bool operator==(const loggedLine&) const = default;
-};
-
-class watchedEventSink final : public geventSink {
-public:
-    void logEvent(geventKind kind, std::string_view text) override { lines.add({kind, std::string(text)}); }
-    bool waitForText(const std::string& text) {
-        return lines.waitFor([&](const std::vector<loggedLine>& all) {
-            for (const loggedLine& line : all) {
-                if (line.text == text) return true;
-            }
-            return false;
-        });
-    }
-    watched<loggedLine> lines;
-};
 
 // A field that records each call: "decode:BYTES", "fail:0|1", "inactive:0|1".
 class recordingField final : public gresponseField {

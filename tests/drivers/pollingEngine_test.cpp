@@ -174,6 +174,19 @@ TEST_F(pollingEngineTest, aDisabledDriverSendsNothingAndItsFieldsGoInactiveUntil
     }));
 }
 
+TEST_F(pollingEngineTest, aDriverHeldAtTheHeadOfThePassDoesNotHoldUpTheOthers) {
+    load(stationWith("", "    POLL RTU, STATUS\n    POLL PLC, READ\n") + "DRIVER PLC\n  COMMAND READ, \"R\\r\"\nEND\n");
+    answer([](const std::string&, size_t) { return ""; });
+    startEngine();
+    engine->setDriverEnabled(driver(), false, gswitchedBy::script);
+    auto reads = [](const std::vector<test::responder::arrival>& all) {
+        return std::count_if(all.begin(), all.end(), [](const auto& a) { return a.request == "R\r"; });
+    };
+    ASSERT_TRUE(equipment->requests.waitFor([&](const auto& all) { return reads(all) >= 1; }));
+    const auto before = reads(equipment->requests.snapshot());
+    EXPECT_TRUE(equipment->requests.waitFor([&](const auto& all) { return reads(all) >= before + 3; }));
+}
+
 TEST_F(pollingEngineTest, aMissingDeviceIsRetriedAndLoggedOnceUntilItAppears) {
     std::filesystem::path link = test::freshFolder() / "device";
     load("PORT LINE\n  DEVICE_PATH " + link.string() +

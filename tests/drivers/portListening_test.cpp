@@ -1,5 +1,6 @@
 // Ports that wait for data: POLL lines naming MESSAGEs, messages recognised as
-// they arrive, decoded and answered, and unknown bytes shown under capture.
+// they arrive, decoded and answered, unknown bytes shown under capture, and a line
+// that goes away while the port listens.
 #include <gtest/gtest.h>
 
 #include "drivers/captureSink.h"
@@ -63,6 +64,20 @@ TEST_F(portListeningTest, aDisabledMessageIsNotRecognised) {
     ASSERT_TRUE(capture.entries.waitForCount(1));
     EXPECT_EQ(capture.entries.snapshot().front(), "Message inconnu reçu [!A1\r]");
     engine->setCapture(port(), nullptr);
+}
+
+TEST_F(portListeningTest, aLineThatGoesAwayIsLoggedOnceAndSoIsTheFailureToReopenIt) {
+    load(listeningStation);
+    startEngine();
+    line.send("!A1\r");
+    ASSERT_EQ(line.receive(2), "K\r") << "the line is open";
+    line.closeMaster();
+    const test::loggedLine failed{geventKind::fault, "LINE n'as pas pu être ouvert sur " + line.slavePath()};
+    ASSERT_TRUE(events.waitForText(failed.text));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a retry or more, each logging nothing
+    EXPECT_EQ(events.lines.snapshot(),
+              (std::vector<test::loggedLine>{{geventKind::fault, "LINE perdu sur " + line.slavePath()}, failed}));
+    EXPECT_EQ(engine->runnerOf(port())->state(), gportState::closed);
 }
 
 class portListeningDeclaration : public test::stationFixture {};

@@ -146,6 +146,7 @@ TEST_F(messageReports, lostCommunicationReachesOnlyARegisterThatFollowsIt) {
     field("REPLY", 0).fail(true);
     field("REPLY", 1).fail(true);
     EXPECT_TRUE(following->commError());
+    EXPECT_TRUE(following->noValue()) << "what it showed is stale";
     EXPECT_FALSE(notFollowing->commError());
     EXPECT_TRUE(notFollowing->noValue());
     decode(field("REPLY", 0), "\x06");

@@ -169,22 +169,27 @@ struct loggedCase {
     std::vector<std::pair<geventKind, std::string>> events;
 };
 
+// A failure names the path tried, not the device's name.
 TEST(serialPortOpen, logsOnlyTheAttemptsThatChangeWhatTheOperatorKnows) {
     using events = std::vector<std::pair<geventKind, std::string>>;
-    const events failed = {{geventKind::fault, "EQUIPMENT n'as pas pu être ouvert sur LINE"}};
+    const std::string absent = (test::freshFolder() / "absent").string();
+    const events failed = {{geventKind::fault, "EQUIPMENT n'as pas pu être ouvert sur " + absent}};
+    const events recovered = {{geventKind::recovery, "EQUIPMENT ouvert"}};
     const loggedCase cases[] = {
         {gopenAttempt::first, false, failed},
         {gopenAttempt::first, true, {}},
         {gopenAttempt::retry, false, {}},
-        {gopenAttempt::retry, true, {{geventKind::recovery, "EQUIPMENT ouvert"}}},
+        {gopenAttempt::retry, true, recovered},
         {gopenAttempt::reenabled, false, failed},
         {gopenAttempt::reenabled, true, {{geventKind::plain, "EQUIPMENT ouvert"}}},
+        {gopenAttempt::afterLoss, false, failed},
+        {gopenAttempt::afterLoss, true, recovered},
     };
     for (const loggedCase& c : cases) {
         pseudoTerminal pty;
         test::recordingEventSink sink;
         jserialPort port("LINE", {});
-        port.setPath(c.opens ? pty.slavePath() : (test::freshFolder() / "absent").string());
+        port.setPath(c.opens ? pty.slavePath() : absent);
         port.setLog(sink, "EQUIPMENT");
         EXPECT_EQ(port.open(c.attempt), c.opens);
         EXPECT_EQ(sink.events, c.events) << static_cast<int>(c.attempt) << (c.opens ? " opening" : " failing");

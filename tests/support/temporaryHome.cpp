@@ -54,4 +54,11 @@ std::filesystem::path writeFile(const std::string& name, const std::string& text
     return path;
 }
 
+void pointLink(const std::filesystem::path& link, const std::filesystem::path& target) {
+    std::filesystem::path beside = link;
+    beside += ".new";
+    std::filesystem::create_symlink(target, beside);
+    std::filesystem::rename(beside, link);
+}
+
 }  // namespace korval::test

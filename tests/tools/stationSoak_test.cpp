@@ -2,15 +2,11 @@
 // alarms coming and going, acknowledgements from the test, a line falling silent
 // and coming back; then the story the event log tells is checked for consistency.
 // KORVAL_SOAK_SECONDS sets how long it runs (a few seconds by default).
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,60 +18,17 @@
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "runtime/stationRuntime.h"
-#include "simulator.h"
+#include "simEquipment.h"
 #include "station/station.h"
-#include "support/childProcess.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
+#include "support/watchedEvents.h"
 
 namespace korval {
 namespace {
 
 using namespace std::chrono;
 using namespace test;
-
-class collectingSink final : public geventSink {
-public:
-    void logEvent(geventKind kind, std::string_view text) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back({kind, std::string(text)});
-    }
-    std::vector<std::pair<geventKind, std::string>> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::pair<geventKind, std::string>> lines_;
-};
-
-// One simulated piece of equipment served on its own thread.
-struct equipment {
-    explicit equipment(const std::string& rulesText) {
-        simRules rules;
-        EXPECT_TRUE(parseSimRules(rulesText, rules).ok);
-        sim = std::make_unique<simulator>(std::move(rules));
-        std::string error;
-        control = (freshFolder() / "control").string();
-        EXPECT_TRUE(sim->openTerminal(error)) << error;
-        EXPECT_TRUE(sim->listenControl(control, error)) << error;
-        thread = std::thread([this] { sim->run(runError); });
-    }
-    ~equipment() {
-        sim->stop();
-        thread.join();
-    }
-    void command(const std::string& text) {
-        const int client = connectUnix(control);
-        EXPECT_EQ(ask(client, text + "\n", 3), "ok\n");
-        close(client);
-    }
-
-    std::unique_ptr<simulator> sim;
-    std::string control, runError;
-    std::thread thread;
-};
 
 constexpr const char* stationText =
     "PORT POWER_LINE\n DEVICE ttyPOWER\n POLLING_SEQUENCE\n  POLL RECTIFIER, STATUS\n END\nEND\n"
@@ -102,18 +55,18 @@ int soakSeconds() {
     return seconds > 0 ? seconds : 5;
 }
 
-size_t countOf(const std::vector<std::pair<geventKind, std::string>>& lines, const std::string& text) {
+size_t countOf(const std::vector<loggedLine>& lines, const std::string& text) {
     size_t count = 0;
-    for (const auto& line : lines) count += line.second == text;
+    for (const auto& line : lines) count += line.text == text;
     return count;
 }
 
 TEST(stationSoak, TellsAConsistentStoryOfAlarmsAcknowledgementsAndFaults) {
-    equipment power("value MAINS toggle 0 1 every 150ms\non \"S\\r\" reply \"S{MAINS:%d}\\r\" delay 2ms\n");
-    equipment shelter("value HEAT ramp 20 40 step 5 every 100ms\non \"R\\r\" reply \"T{HEAT:%.0f}\\r\" delay 2ms\n");
+    simEquipment power("value MAINS toggle 0 1 every 150ms\non \"S\\r\" reply \"S{MAINS:%d}\\r\" delay 2ms\n");
+    simEquipment shelter("value HEAT ramp 20 40 step 5 every 100ms\non \"R\\r\" reply \"T{HEAT:%.0f}\\r\" delay 2ms\n");
 
     scriptedOperator ui;
-    collectingSink events;
+    watchedEventSink events;
     gsettingsStore settings = gsettingsStore::openMachine();
     gstation station({ui, events, settings});
     ASSERT_EQ(station.loadStation(writeFile("soak.stn", stationText).string()).code, 0);
@@ -154,7 +107,7 @@ TEST(stationSoak, TellsAConsistentStoryOfAlarmsAcknowledgementsAndFaults) {
         EXPECT_LT(steady_clock::now() - stopAsked, seconds(1));
     }
 
-    const auto lines = events.lines();
+    const auto lines = events.lines.snapshot();
     EXPECT_GT(countOf(lines, "Alarme Secteur"), 1u);
     EXPECT_GT(countOf(lines, "Alarme Secteur acquittée"), 1u);
     EXPECT_GT(countOf(lines, "Alarme Chaleur"), 0u);
