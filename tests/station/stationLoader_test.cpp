@@ -125,6 +125,27 @@ TEST_F(stationLoader, successLogsTheOpeningAndFailureDoesNot) {
     EXPECT_EQ(events.events.size(), 1u);
 }
 
+// The report names the first ten and counts the rest, however many there are.
+TEST_F(stationLoader, undefinedNamesAreReportedAsTheFirstTenAndACountOfTheRest) {
+    for (size_t undefined : {3u, 10u, 11u, 300u}) {
+        std::string text;
+        for (size_t i = 0; i < undefined; ++i) {
+            text += "BISTATE_REG R" + std::to_string(i) + "\n  ON_CONTROL P" + std::to_string(i) + "\nEND\n";
+        }
+        const gloadOutcome outcome = load(text);
+        ASSERT_EQ(outcome.code, undefinedName);
+        const std::string& report = outcome.detail;
+        ASSERT_EQ(report.rfind("never declared: PROGRAM P", 0), 0u) << report;
+        size_t named = 0;
+        for (size_t at = report.find("PROGRAM P"); at != std::string::npos; at = report.find("PROGRAM P", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, std::min<size_t>(undefined, 10)) << report;
+        const std::string rest = " and " + std::to_string(undefined - named) + " more";
+        EXPECT_EQ(report.ends_with(rest), undefined > 10) << report;
+    }
+}
+
 TEST_F(stationLoader, missingFileAsksRetryThenFailsWithCodeOne) {
     ui.answers = {gmessageAnswer::Retry, gmessageAnswer::Cancel};
     gloadOutcome outcome = openStation(*station, (test::freshFolder() / "absent.stn").string());
