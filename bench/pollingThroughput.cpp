@@ -167,7 +167,7 @@ void BM_enginePolling(benchmark::State& state) {
     gnullEventSink events;
     gsettingsStore settings(home / "machine.settings");
     gstation station(gstationServices{ui, events, settings});
-    exitOn(station.loadStation((home / "bench.stn").string()).code != 0, "loadStation");
+    exitOn(station.loadStation((home / "bench.stn").string()).code != gloadCode::ok, "loadStation");
     countingField field;
     gport& port = *station.ports().find("LINE");
     port.bindField(*station.drivers().find("RTU")->findMessage("VALUE"), field);

@@ -248,9 +248,9 @@ void setUp(benchStation& b) {
     b.file = b.home / "large.stn";
     std::ofstream(b.file, std::ios::binary) << stationText();
     gloadOutcome outcome = b.station->loadStation(b.file.string());
-    if (outcome.code != 0) {
-        std::fprintf(stderr, "generated station does not load: code %d at line %u near \"%s\" (%s)\n", outcome.code,
-                     outcome.line, outcome.word.c_str(), outcome.detail.c_str());
+    if (outcome.code != gloadCode::ok) {
+        std::fprintf(stderr, "generated station does not load: code %d at line %u near \"%s\" (%s)\n",
+                     static_cast<int>(outcome.code), outcome.line, outcome.word.c_str(), outcome.detail.c_str());
         std::exit(1);
     }
 }
@@ -262,7 +262,7 @@ void BM_loadStation(benchmark::State& state) {
         fixture->station->unload();
         state.ResumeTiming();
         gloadOutcome outcome = fixture->station->loadStation(fixture->file.string());
-        if (outcome.code != 0) state.SkipWithError("load failed");
+        if (outcome.code != gloadCode::ok) state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(fixture->file)));
 }

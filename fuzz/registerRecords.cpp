@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const auto path = std::filesystem::path(folder) / "sender.stn";
     std::ofstream(path) << declarations;
     gstation sender(services);
-    if (sender.loadStation(path.string()).code != 0) std::abort();
+    if (sender.loadStation(path.string()).code != gloadCode::ok) std::abort();
     fmemoryStream records;
     records.setProtocolVersion(520);
     sender.registers().forEach([&](gregister& r) { r.transmitDeclaration(records); });

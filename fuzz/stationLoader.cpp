@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ftruncate(world->fd, 0) != 0 || pwrite(world->fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     gloadOutcome outcome = world->station->loadStation(world->path);
-    if (outcome.code < 0 || outcome.code > 15) std::abort();
-    if (outcome.code != 0 && world->station->isLoaded()) std::abort();
+    if (outcome.code < gloadCode::ok || outcome.code > gloadCode::imageLibrary) std::abort();
+    if (outcome.code != gloadCode::ok && world->station->isLoaded()) std::abort();
     return 0;
 }

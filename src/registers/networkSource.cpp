@@ -9,25 +9,10 @@
 
 namespace korval {
 
-namespace {
-
-// One non-empty field, once.
-greceiveResult nameTextOnce(const gstr& value, gstr& slot) {
-    if (!slot.isNull()) return greceiveResult::twice;
-    gstr name;
-    greceiveResult result = singleField(value, name);
-    if (result != greceiveResult::accepted) return result;
-    if (name.isEmpty()) return greceiveResult::badValue;
-    slot = std::move(name);
-    return result;
-}
-
-}  // namespace
-
 greceiveResult gnetworkSource::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {
-        case kwSTATION: return nameTextOnce(value, station_);
-        case kwREGISTER: return nameTextOnce(value, register_);
+        case kwSTATION: return nameOnce(value, station_);
+        case kwREGISTER: return nameOnce(value, register_);
         default: return gregisterSource::receiveKeyword(id, value);
     }
 }

@@ -23,12 +23,6 @@ greceiveResult unsignedOnce(const gstr& value, std::optional<uint32_t>& out) {
     });
 }
 
-greceiveResult realOnce(const gstr& value, std::optional<double>& out) {
-    return valueOnce(out, [&](double& number) {
-        return firstField(realField, value, number) == fieldLast ? greceiveResult::accepted : greceiveResult::badValue;
-    });
-}
-
 greceiveResult sourceDurationOnce(const gstr& value, std::optional<uint32_t>& outMs) {
     return valueOnce(outMs, [&](uint32_t& ms) {
         double seconds = 0;

@@ -1,5 +1,5 @@
-// Value forms of the source blocks: masks with their expected value, unsigned and
-// real numbers, durations in seconds held in milliseconds, and names of declared
+// Value forms of the source blocks: masks with their expected value, unsigned
+// numbers, durations in seconds held in milliseconds, and names of declared
 // objects resolved by cross reference. Each reads one line, once.
 #pragma once
 
@@ -21,7 +21,6 @@ struct gbitMask {
 greceiveResult bitMaskOnce(const gstr& value, std::optional<gbitMask>& out);
 
 greceiveResult unsignedOnce(const gstr& value, std::optional<uint32_t>& out);
-greceiveResult realOnce(const gstr& value, std::optional<double>& out);
 
 // Seconds, not negative, times 1000 rounded up, below 4294967295.
 greceiveResult sourceDurationOnce(const gstr& value, std::optional<uint32_t>& outMs);
@@ -32,10 +31,8 @@ template <class T, class Refer>
 greceiveResult nameOnce(const gstr& value, T*& slot, Refer refer) {
     if (slot) return greceiveResult::twice;
     gstr name;
-    greceiveResult result = singleField(value, name);
-    if (result != greceiveResult::accepted) return result;
-    if (name.isEmpty()) return greceiveResult::badValue;
-    slot = refer(name);
+    greceiveResult result = nameField(value, name);
+    if (result == greceiveResult::accepted) slot = refer(name);
     return result;
 }
 

@@ -9,20 +9,6 @@
 
 namespace korval {
 
-namespace {
-
-// One non-empty field, once.
-greceiveResult nameOnce(const gstr& value, gstr& out) {
-    if (!out.isNull()) return greceiveResult::twice;
-    gstr name;
-    greceiveResult result = singleField(value, name);
-    if (result == greceiveResult::accepted && name.isEmpty()) return greceiveResult::badValue;
-    if (result == greceiveResult::accepted) out = std::move(name);
-    return result;
-}
-
-}  // namespace
-
 greceiveResult programOnce(gstation& station, const gstr& value, gprogram*& out) {
     if (out) return greceiveResult::twice;
     gstr name;

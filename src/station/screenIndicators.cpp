@@ -9,16 +9,6 @@
 
 namespace korval {
 
-namespace {
-
-greceiveResult realOnce(const gstr& value, std::optional<double>& out) {
-    return valueOnce(out, [&](double& number) {
-        return firstField(realField, value, number) == fieldLast ? greceiveResult::accepted : greceiveResult::badValue;
-    });
-}
-
-}  // namespace
-
 greceiveResult gindicator::receiveKeyword(int32_t id, const gstr& value) {
     if (id != kwREGISTER) return ggraphicObject::receiveKeyword(id, value);
     greceiveResult result = registerOnce(value, register_);

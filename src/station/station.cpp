@@ -1,6 +1,8 @@
 // gstation: the tables of the station model, their factories and unloading.
 #include "station/station.h"
 
+#include <string>
+
 #include "drivers/driver.h"
 #include "drivers/mask.h"
 #include "drivers/port.h"
@@ -86,11 +88,15 @@ std::string gstation::fileName() const {
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+// The first few names, then how many more: a file may refer to any number of names
+// that are never declared, and the report stays one readable line.
 std::string gstation::undefinedNames() const {
+    constexpr size_t namesShown = 10;
     std::string names;
-    auto collect = [&names](const char* kind) {
-        return [&names, kind](const gdeclaredObject& object) {
-            if (object.isDefined()) return;
+    size_t count = 0;
+    auto collect = [&names, &count](const char* kind) {
+        return [&names, &count, kind](const gdeclaredObject& object) {
+            if (object.isDefined() || ++count > namesShown) return;
             if (!names.empty()) names += ", ";
             names += std::string(kind) + " " + std::string(object.name().view());
         };
@@ -103,6 +109,7 @@ std::string gstation::undefinedNames() const {
     parameters_.forEach(collect("PARAMETER"));
     programs_.forEach(collect("PROGRAM"));
     requests_.forEach(collect("REQUEST"));
+    if (count > namesShown) names += " and " + std::to_string(count - namesShown) + " more";
     return "never declared: " + names;
 }
 

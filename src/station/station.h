@@ -15,6 +15,7 @@
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
 #include "registers/registerContext.h"
+#include "station/loadOutcome.h"
 #include "stationfile/recordType.h"
 
 namespace korval {
@@ -33,15 +34,6 @@ class gregisterObserver;
 class gpendingChangeList;
 class gnetworkSource;
 class galarmCounters;
-
-// The loader's answer: its code (0 success .. 15) and, for a rejected file, where
-// loading stopped, so that whoever fixes the file can find the place.
-struct gloadOutcome {
-    int32_t code = 0;
-    uint32_t line = 0;  // 0 when the fault has no line (open failure, end-of-file checks)
-    std::string word;   // the record word or keyword at fault, when there is one
-    std::string detail; // the object at fault for the end-of-file checks
-};
 
 class gstation final : public gregisterContext {
 public:
@@ -86,9 +78,9 @@ public:
 
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
-    int32_t readDeclarations(gfileReader& reader, gloadOutcome& outcome);
-    int32_t beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object);
-    int32_t checkAtEnd(gloadOutcome& outcome);
+    gloadCode readDeclarations(gfileReader& reader, gloadOutcome& outcome);
+    gloadCode beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object);
+    gloadCode checkAtEnd(gloadOutcome& outcome);
     std::string undefinedNames() const;
 
     gstationServices services_;

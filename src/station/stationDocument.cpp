@@ -10,7 +10,8 @@ namespace korval {
 
 gloadOutcome openStation(gstation& station, const std::string& path) {
     gloadOutcome outcome = station.loadStation(path);
-    if (outcome.code != 0 && outcome.code != 1 && outcome.code != 15) {
+    const gloadCode code = outcome.code;
+    if (code != gloadCode::ok && code != gloadCode::openFailed && code != gloadCode::imageLibrary) {
         std::string fullPath = std::filesystem::absolute(path).string();
         gstr message = fillMessage(invalidStationMessage, {fullPath}, '%');
         station.services().operatorInterface.messageBox(message.view(), gmessageButtons::Ok, gmessageIcon::Error);

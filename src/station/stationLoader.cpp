@@ -18,68 +18,49 @@ namespace korval {
 
 namespace {
 
-// The loader's codes.
-enum : int32_t {
-    loadSuccess = 0,
-    loadOpenFailed = 1,
-    loadNotARecordWord = 2,
-    loadUnknownKeyword = 3,
-    loadBadName = 4,
-    loadBadValue = 5,
-    loadNoName = 6,
-    loadEmptyValue = 7,
-    loadEndOfFile = 8,
-    loadDefinedTwice = 9,
-    loadKeywordTwice = 10,
-    loadIncomplete = 11,
-    loadOtherRecordWord = 12,
-    loadUndefinedReference = 13,
-    loadPortCheck = 14,
-    loadImageLibrary = 15,
-};
-
-int32_t codeOfReceiverResult(greceiveResult result, const gstr& value) {
+gloadCode codeOfReceiverResult(greceiveResult result, const gstr& value) {
     switch (result) {
         case greceiveResult::accepted:
-        case greceiveResult::closed: return loadSuccess;
-        case greceiveResult::unknown: return loadUnknownKeyword;
-        case greceiveResult::badValue: return value.isEmpty() ? loadEmptyValue : loadBadValue;
-        case greceiveResult::twice: return loadKeywordTwice;
+        case greceiveResult::closed: return gloadCode::ok;
+        case greceiveResult::unknown: return gloadCode::unknownKeyword;
+        case greceiveResult::badValue: return value.isEmpty() ? gloadCode::emptyValue : gloadCode::badValue;
+        case greceiveResult::twice: return gloadCode::keywordTwice;
         case greceiveResult::incomplete: break;
     }
-    return loadIncomplete;
+    return gloadCode::incomplete;
 }
 
 // One keyword line of a declaration: accepted (continue), closed, or a code.
-int32_t receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& closed) {
-    if (line.result == gkeywordLine::endOfFile) return loadEndOfFile;
-    if (line.result == gkeywordLine::unknown) return loadUnknownKeyword;
+gloadCode receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& closed) {
+    if (line.result == gkeywordLine::endOfFile) return gloadCode::endOfFile;
+    if (line.result == gkeywordLine::unknown) return gloadCode::unknownKeyword;
     greceiveResult result = object.dispatch(line.id, line.value);
     closed = result == greceiveResult::closed;
     return codeOfReceiverResult(result, line.value);
 }
 
 // The keyword lines of one declaration, up to its END.
-int32_t readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeywordLine& line, gloadOutcome& outcome) {
+gloadCode readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeywordLine& line, gloadOutcome& outcome) {
     for (bool closed = false; !closed;) {
         readKeywordLine(reader, line);
         if (line.result == gkeywordLine::skipped) continue;
-        if (int32_t code = receiveLine(object, line, closed)) {
+        const gloadCode code = receiveLine(object, line, closed);
+        if (code != gloadCode::ok) {
             outcome.line = reader.wordLine();
             outcome.word = std::string(line.word.view());
             return code;
         }
     }
-    return loadSuccess;
+    return gloadCode::ok;
 }
 
 // A record line's name: exactly one non-empty field.
-int32_t readName(gfileReader& reader, gstr& name) {
+gloadCode readName(gfileReader& reader, gstr& name) {
     gstr rest = reader.readRestOfLine();
-    if (rest.isEmpty()) return loadNoName;
+    if (rest.isEmpty()) return gloadCode::noName;
     uint32_t position = 0;
-    if (nextField(rest, position, name) != fieldLast || name.isEmpty()) return loadBadName;
-    return loadSuccess;
+    if (nextField(rest, position, name) != fieldLast || name.isEmpty()) return gloadCode::badName;
+    return gloadCode::ok;
 }
 
 }  // namespace
@@ -89,7 +70,7 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     gloadOutcome outcome;
     gfileReader reader;
     if (!reader.open(path.c_str(), gopenMode::read, gbuffering::buffered, &services_.operatorInterface)) {
-        outcome.code = loadOpenFailed;
+        outcome.code = gloadCode::openFailed;
         return outcome;
     }
     path_ = path;
@@ -100,15 +81,15 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     services_.operatorInterface.progressStart(reader.length());
     undefinedReferences_ = 0;
     if (!services_.openImageLibrary()) {
-        outcome.code = loadImageLibrary;
+        outcome.code = gloadCode::imageLibrary;
     } else {
         outcome.code = readDeclarations(reader, outcome);
-        if (outcome.code == loadSuccess) outcome.code = checkAtEnd(outcome);
+        if (outcome.code == gloadCode::ok) outcome.code = checkAtEnd(outcome);
     }
     reader.close();
     registersWithSettings_.reset();
     endOfFileChecks_.clear();
-    if (outcome.code != loadSuccess) {
+    if (outcome.code != gloadCode::ok) {
         unload();
         return outcome;
     }
@@ -117,26 +98,26 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     return outcome;
 }
 
-int32_t gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome) {
+gloadCode gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome) {
     gstr word, name;
     gkeywordLine line;  // one set of buffers for every line of the file
     for (;;) {
         services_.operatorInterface.progressStep(reader.position());
         reader.readWord(word);
-        if (word.isNull()) return loadSuccess;
+        if (word.isNull()) return gloadCode::ok;
         if (word.isEmpty() || word[0] == '#') {
             reader.skipPast('\n');
             continue;
         }
         gdeclaredObject* object = nullptr;
-        int32_t code = beginDeclaration(reader, word, name, object);
-        if (code) {
+        gloadCode code = beginDeclaration(reader, word, name, object);
+        if (code != gloadCode::ok) {
             outcome.line = reader.wordLine();
             outcome.word = std::string(word.view());
         } else {
             code = readDeclaration(reader, *object, line, outcome);
         }
-        if (code) {
+        if (code != gloadCode::ok) {
             outcome.detail = std::string(name.view());
             return code;
         }
@@ -144,41 +125,41 @@ int32_t gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome) {
 }
 
 // The record line: its word, its name, and the object it declares.
-int32_t gstation::beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object) {
+gloadCode gstation::beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object) {
     name.clear();
     const grecordType* type = grecordType::lookup(word.view());
-    if (!type) return loadNotARecordWord;
-    if (int32_t code = readName(reader, name)) return code;
+    if (!type) return gloadCode::notARecordWord;
+    if (const gloadCode code = readName(reader, name); code != gloadCode::ok) return code;
     // A declaration balances the reference count of a name referred to earlier.
     --undefinedReferences_;
     object = crossReference(*type, name);
-    if (object->isDefined()) return loadDefinedTwice;
+    if (object->isDefined()) return gloadCode::definedTwice;
     object->define(*type);
-    return object->recordType() == type ? loadSuccess : loadOtherRecordWord;
+    return object->recordType() == type ? gloadCode::ok : gloadCode::otherRecordWord;
 }
 
-int32_t gstation::checkAtEnd(gloadOutcome& outcome) {
+gloadCode gstation::checkAtEnd(gloadOutcome& outcome) {
     outcome.line = 0;
     outcome.word.clear();
-    int32_t code = loadSuccess;
+    gloadCode code = gloadCode::ok;
     ports_.forEach([&](gport& port) {
         std::string fault;
-        if (code == loadSuccess && !port.check(fault)) {
-            code = loadPortCheck;
+        if (code == gloadCode::ok && !port.check(fault)) {
+            code = gloadCode::portCheck;
             outcome.word = "PORT";
             outcome.detail = std::string(port.name().view()) + ": " + fault;
         }
     });
-    if (code != loadSuccess) return code;
+    if (code != gloadCode::ok) return code;
     if (undefinedReferences_ != 0) {
         outcome.detail = undefinedNames();
-        return loadUndefinedReference;
+        return gloadCode::undefinedName;
     }
     for (auto& check : endOfFileChecks_) {
-        if (!check(outcome.detail)) return loadUndefinedReference;
+        if (!check(outcome.detail)) return gloadCode::undefinedName;
     }
     outcome.detail.clear();
-    return loadSuccess;
+    return gloadCode::ok;
 }
 
 }  // namespace korval

@@ -14,6 +14,15 @@ namespace {
 constexpr auto accepted = greceiveResult::accepted;
 constexpr auto badValue = greceiveResult::badValue;
 
+// The "once" rule for a text, which stays null until its line is read.
+greceiveResult textOnce(const gstr& value, gstr& out, greceiveResult (*read)(const gstr&, gstr&)) {
+    if (!out.isNull()) return greceiveResult::twice;
+    gstr field;
+    greceiveResult result = read(value, field);
+    if (result == accepted) out = std::move(field);
+    return result;
+}
+
 }  // namespace
 
 greceiveResult singleField(const gstr& value, gstr& out) {
@@ -22,13 +31,14 @@ greceiveResult singleField(const gstr& value, gstr& out) {
     return nextField(value, position, out) == fieldLast ? accepted : badValue;
 }
 
-greceiveResult singleFieldOnce(const gstr& value, gstr& out) {
-    if (!out.isNull()) return greceiveResult::twice;
-    gstr field;
-    greceiveResult result = singleField(value, field);
-    if (result == accepted) out = std::move(field);
-    return result;
+greceiveResult singleFieldOnce(const gstr& value, gstr& out) { return textOnce(value, out, singleField); }
+
+greceiveResult nameField(const gstr& value, gstr& out) {
+    greceiveResult result = singleField(value, out);
+    return result == accepted && out.isEmpty() ? badValue : result;
 }
+
+greceiveResult nameOnce(const gstr& value, gstr& out) { return textOnce(value, out, nameField); }
 
 greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out) {
     out.clear();
@@ -64,6 +74,12 @@ greceiveResult integerOnce(const gstr& value, int32_t minimum, std::optional<int
     return valueOnce(out, [&](int32_t& number) {
         uint32_t position = 0;
         return integerField(value, position, number) == fieldLast && number >= minimum ? accepted : badValue;
+    });
+}
+
+greceiveResult realOnce(const gstr& value, std::optional<double>& out) {
+    return valueOnce(out, [&](double& number) {
+        return firstField(realField, value, number) == fieldLast ? accepted : badValue;
     });
 }
 

@@ -1,5 +1,5 @@
-// Readers of the value forms shared by many declarations: a single field, YES or
-// NO, one keyword of a list, numbers of one field, durations. Each answers the
+// Readers of the value forms shared by many declarations: a single field, a name,
+// YES or NO, one keyword of a list, numbers of one field, durations. Each answers the
 // receiver's result (accepted or badValue), and the "once" forms refuse a second
 // line with twice.
 #pragma once
@@ -31,6 +31,11 @@ greceiveResult singleField(const gstr& value, gstr& out);
 // The same once: out stays null until its line is read.
 greceiveResult singleFieldOnce(const gstr& value, gstr& out);
 
+// Exactly one field that is not empty: a name.
+greceiveResult nameField(const gstr& value, gstr& out);
+// The same once: out stays null until its line is read.
+greceiveResult nameOnce(const gstr& value, gstr& out);
+
 // Between minimum and maximum fields, none of them empty.
 greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out);
 
@@ -42,6 +47,9 @@ greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> cho
 
 // One signed 32-bit integer field of at least minimum, once.
 greceiveResult integerOnce(const gstr& value, int32_t minimum, std::optional<int32_t>& out);
+
+// One real number field, once.
+greceiveResult realOnce(const gstr& value, std::optional<double>& out);
 
 // A duration in seconds (one real field, above 0), once, kept in milliseconds.
 greceiveResult durationOnce(const gstr& value, std::optional<int32_t>& outMs);

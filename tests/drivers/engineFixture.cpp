@@ -55,7 +55,7 @@ void engineFixture::load(const std::string& text) {
     auto path = freshFolder() / "engine.stn";
     std::ofstream(path, std::ios::binary) << file;
     gloadOutcome outcome = station->loadStation(path.string());
-    ASSERT_EQ(outcome.code, 0) << "line " << outcome.line << " " << outcome.word << " " << outcome.detail;
+    ASSERT_EQ(outcome.code, gloadCode::ok) << "line " << outcome.line << " " << outcome.word << " " << outcome.detail;
 }
 
 recordingField& engineFixture::bind(const char* responseName, int32_t offset, int32_t length) {

@@ -14,6 +14,7 @@ namespace korval {
 namespace {
 
 using test::stationFixture;
+using enum gloadCode;
 
 // A mask with its required lines, and one more line.
 std::string maskWith(const std::string& line) {
@@ -25,7 +26,7 @@ std::string driverWith(const std::string& line) { return "DRIVER D\n  " + line +
 struct keywordCase {
     const char* what;
     std::string text;
-    int32_t code;
+    gloadCode code;
     uint32_t line;
 };
 
@@ -43,25 +44,25 @@ TEST_P(patternKeywords, loadWithTheirCode) {
 INSTANTIATE_TEST_SUITE_P(
     stationFiles, patternKeywords,
     ::testing::Values(
-        keywordCase{"mask PATTERN with simple braces", maskPattern("PATTERN A{1}"), 0, 0},
-        keywordCase{"mask PATTERN2 with a count of one", maskPattern("PATTERN2 A{1}"), 5, 4},
-        keywordCase{"mask PATTERN with an open set", maskPattern("PATTERN [0-9"), 5, 4},
-        keywordCase{"mask PATTERN followed by a second field", maskPattern("PATTERN \"A\", B"), 5, 4},
-        keywordCase{"mask PATTERN2 with an unquoted count and comma", maskPattern("PATTERN2 A{2,3}"), 5, 4},
-        keywordCase{"mask PATTERN with an empty quoted pattern", maskPattern("PATTERN \"\""), 5, 4},
-        keywordCase{"mask ERROR_PATTERN with a star first", maskWith("ERROR_PATTERN *E"), 5, 5},
-        keywordCase{"mask ERROR_PATTERN2 with reversed counts", maskWith("ERROR_PATTERN2 \"E{3,2}\""), 5, 5},
-        keywordCase{"mask PREFIX with an open group", maskWith("PREFIX (\\x02"), 5, 5},
-        keywordCase{"mask SUFFIX with an empty alternative", maskWith("SUFFIX \"\\r|\""), 5, 5},
-        keywordCase{"mask SUFFIX with an open quote", maskWith("SUFFIX \"\\r"), 5, 5},
-        keywordCase{"mask ERROR_PATTERN without a value", maskWith("ERROR_PATTERN"), 7, 5},
-        keywordCase{"mask PATTERN after PATTERN2", maskWith("PATTERN OK"), 10, 5},
-        keywordCase{"driver PREFIX with decreasing bounds", driverWith("PREFIX [z-a]"), 5, 2},
-        keywordCase{"driver SUFFIX with a closing parenthesis", driverWith("SUFFIX )"), 5, 2},
-        keywordCase{"driver ERROR_PATTERN with a plus first", driverWith("ERROR_PATTERN +"), 5, 2},
-        keywordCase{"driver ERROR_PATTERN2 with a count of zero to one", driverWith("ERROR_PATTERN2 \"E{0,1}\""), 5, 2},
+        keywordCase{"mask PATTERN with simple braces", maskPattern("PATTERN A{1}"), ok, 0},
+        keywordCase{"mask PATTERN2 with a count of one", maskPattern("PATTERN2 A{1}"), badValue, 4},
+        keywordCase{"mask PATTERN with an open set", maskPattern("PATTERN [0-9"), badValue, 4},
+        keywordCase{"mask PATTERN followed by a second field", maskPattern("PATTERN \"A\", B"), badValue, 4},
+        keywordCase{"mask PATTERN2 with an unquoted count and comma", maskPattern("PATTERN2 A{2,3}"), badValue, 4},
+        keywordCase{"mask PATTERN with an empty quoted pattern", maskPattern("PATTERN \"\""), badValue, 4},
+        keywordCase{"mask ERROR_PATTERN with a star first", maskWith("ERROR_PATTERN *E"), badValue, 5},
+        keywordCase{"mask ERROR_PATTERN2 with reversed counts", maskWith("ERROR_PATTERN2 \"E{3,2}\""), badValue, 5},
+        keywordCase{"mask PREFIX with an open group", maskWith("PREFIX (\\x02"), badValue, 5},
+        keywordCase{"mask SUFFIX with an empty alternative", maskWith("SUFFIX \"\\r|\""), badValue, 5},
+        keywordCase{"mask SUFFIX with an open quote", maskWith("SUFFIX \"\\r"), badValue, 5},
+        keywordCase{"mask ERROR_PATTERN without a value", maskWith("ERROR_PATTERN"), emptyValue, 5},
+        keywordCase{"mask PATTERN after PATTERN2", maskWith("PATTERN OK"), keywordTwice, 5},
+        keywordCase{"driver PREFIX with decreasing bounds", driverWith("PREFIX [z-a]"), badValue, 2},
+        keywordCase{"driver SUFFIX with a closing parenthesis", driverWith("SUFFIX )"), badValue, 2},
+        keywordCase{"driver ERROR_PATTERN with a plus first", driverWith("ERROR_PATTERN +"), badValue, 2},
+        keywordCase{"driver ERROR_PATTERN2 with a count of zero to one", driverWith("ERROR_PATTERN2 \"E{0,1}\""), badValue, 2},
         keywordCase{"driver with all its patterns",
-                    driverWith("PREFIX \"\\x02\"\n  SUFFIX \"\\r\"\n  ERROR_PATTERN2 \"E#{2}\""), 0, 0}));
+                    driverWith("PREFIX \"\\x02\"\n  SUFFIX \"\\r\"\n  ERROR_PATTERN2 \"E#{2}\""), ok, 0}));
 
 class loadedPatterns : public stationFixture {};
 
@@ -69,7 +70,7 @@ TEST_F(loadedPatterns, matchAsTheirVariantReadsThem) {
     ASSERT_EQ(load("MASK M\n  PATTERN \"V{2}\"\n  PREFIX \"\\x02\"\n  SUFFIX \\r\n  ERROR_PATTERN2 E{2}\n"
                    "  BUFFER_SIZE 16\n  TIMEOUT 1\nEND\n")
                   .code,
-              0);
+              ok);
     gmask* mask = station->masks().find("M");
     ASSERT_TRUE(mask && mask->pattern() && mask->prefix() && mask->suffix() && mask->errorPattern());
     const gbytePattern* reply[] = {&*mask->prefix(), &*mask->pattern(), &*mask->suffix()};

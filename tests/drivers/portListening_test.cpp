@@ -87,7 +87,7 @@ TEST_F(portListeningDeclaration, onlyAPortThatWaitsForDataMayPollAMessage) {
         std::string text = listeningStation;
         text.replace(text.find("@LINE@"), 6, "/dev/null");
         text.replace(text.find("YES"), 3, wait);
-        EXPECT_EQ(load(text).code, std::string(wait) == "YES" ? 0 : 14) << wait;
+        EXPECT_EQ(load(text).code, std::string(wait) == "YES" ? gloadCode::ok : gloadCode::portCheck) << wait;
         station->unload();
     }
 }

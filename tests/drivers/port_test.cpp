@@ -12,6 +12,8 @@
 namespace korval {
 namespace {
 
+using enum gloadCode;
+
 class portDeclaration : public test::stationFixture {
 protected:
     // A port with the lines given and a polling sequence that resolves.
@@ -26,19 +28,19 @@ protected:
 TEST_F(portDeclaration, valuesThatDoNotReadRejectTheFile) {
     struct rejected {
         const char* lines;
-        int32_t code;
+        gloadCode code;
     } cases[] = {
-        {"  SETTINGS 9600, 8N3, no flow control\n", 5},
-        {"  SETTINGS 9600,8N1,no flow control\n", 5},
-        {"  SETTINGS fast\n", 5},
-        {"  SETTINGS\n", 7},
-        {"  SETTINGS 9600, 8N1, no flow control\n  SETTINGS 9600, 8N1, no flow control\n", 10},
-        {"  DEVICE dev/ttyS0\n", 5},
-        {"  DEVICE ttyS0, ttyS1\n", 5},
-        {"  DEVICE ttyS0\n  DEVICE ttyS1\n", 10},
-        {"  DEVICE_PATH ttyS0\n", 5},
-        {"  DELAY -1\n", 5},
-        {"  FLOW_CONTROL SOMETIMES\n", 5},
+        {"  SETTINGS 9600, 8N3, no flow control\n", badValue},
+        {"  SETTINGS 9600,8N1,no flow control\n", badValue},
+        {"  SETTINGS fast\n", badValue},
+        {"  SETTINGS\n", emptyValue},
+        {"  SETTINGS 9600, 8N1, no flow control\n  SETTINGS 9600, 8N1, no flow control\n", keywordTwice},
+        {"  DEVICE dev/ttyS0\n", badValue},
+        {"  DEVICE ttyS0, ttyS1\n", badValue},
+        {"  DEVICE ttyS0\n  DEVICE ttyS1\n", keywordTwice},
+        {"  DEVICE_PATH ttyS0\n", badValue},
+        {"  DELAY -1\n", badValue},
+        {"  FLOW_CONTROL SOMETIMES\n", badValue},
     };
     for (const rejected& c : cases) {
         EXPECT_EQ(loadPort(c.lines).code, c.code) << c.lines;
@@ -46,19 +48,19 @@ TEST_F(portDeclaration, valuesThatDoNotReadRejectTheFile) {
 }
 
 TEST_F(portDeclaration, withoutSettingsTheLineTakesTheDefaults) {
-    ASSERT_EQ(loadPort("  DEVICE ttyUSB0\n").code, 0);
+    ASSERT_EQ(loadPort("  DEVICE ttyUSB0\n").code, ok);
     EXPECT_EQ(port().lineSettings(), glineSettings{});
     EXPECT_EQ(port().linePath(), "/dev/ttyUSB0");
     EXPECT_EQ(port().minimumDelayMs(), 0);
 }
 
 TEST_F(portDeclaration, flowControlKeywordOverridesTheSettingsText) {
-    ASSERT_EQ(loadPort("  DEVICE /dev/ttyS3\n  SETTINGS 9600, 7E2, XON/XOFF\n").code, 0);
+    ASSERT_EQ(loadPort("  DEVICE /dev/ttyS3\n  SETTINGS 9600, 7E2, XON/XOFF\n").code, ok);
     EXPECT_EQ(port().lineSettings(), (glineSettings{9600, 7, gparity::even, 2, gflowControl::xonXoff}));
     EXPECT_EQ(port().linePath(), "/dev/ttyS3");
     EXPECT_EQ(port().settings(), "9600, 7E2, XON/XOFF");
 
-    ASSERT_EQ(loadPort("  SETTINGS 9600, 7E2, XON/XOFF\n  FLOW_CONTROL RTS/CTS\n  LINE_TERM CR+LF\n  DELAY 50\n").code, 0);
+    ASSERT_EQ(loadPort("  SETTINGS 9600, 7E2, XON/XOFF\n  FLOW_CONTROL RTS/CTS\n  LINE_TERM CR+LF\n  DELAY 50\n").code, ok);
     EXPECT_EQ(port().lineSettings().flowControl, gflowControl::rtsCts);
     EXPECT_EQ(port().lineTerm(), glineTerm::crLf);
     EXPECT_EQ(port().minimumDelayMs(), 50);
@@ -69,7 +71,7 @@ TEST_F(portDeclaration, devicePathOpensInsteadOfTheDeviceName) {
     ASSERT_EQ(loadPort("  DEVICE EQUIPMENT_LINE\n  DEVICE_PATH \"" + pty.slavePath() +
                        "\"\n  SETTINGS 9600, 8N1, no flow control\n")
                   .code,
-              0);
+              ok);
     jserialPort line(std::string(port().device().view()), port().lineSettings());
     line.setPath(port().linePath());
     ASSERT_TRUE(line.open()) << line.lastError();

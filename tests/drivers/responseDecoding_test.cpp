@@ -58,7 +58,7 @@ protected:
                        "  RESPONSE REPLY1, M\n  MESSAGE ALARM, M\nEND\n"
                        "MASK M\n  PATTERN X\n  BUFFER_SIZE 8\n  TIMEOUT 1\nEND\n")
                       .code,
-                  0);
+                  gloadCode::ok);
     }
     gdriverResponse& message(const char* name) { return *station->drivers().find("RTU")->findMessage(name); }
 };

@@ -138,7 +138,7 @@ TEST_F(eventLog, theStationModelLogsIntoIt) {
     gsettingsStore settings(test::freshFolder("settings") / "machine.settings");
     gstation station({ui, log, settings});
     auto stationFile = test::writeFile("site.stn", "PROGRAM P\nEND\n");
-    ASSERT_EQ(station.loadStation(stationFile.string()).code, 0);
+    ASSERT_EQ(station.loadStation(stationFile.string()).code, gloadCode::ok);
     EXPECT_EQ(contents(), "B 03/15/2025 14:02:03 - Fichier de station " + stationFile.string() + " ouvert\n");
     ASSERT_EQ(forwarder.events.size(), 1u);
     EXPECT_EQ(forwarder.events[0].type, 7);

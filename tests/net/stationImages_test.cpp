@@ -31,25 +31,25 @@ protected:
 };
 
 TEST_F(stationImages, aStationWithoutALibraryLoadsWithTheBuiltInDefaultImage) {
-    EXPECT_EQ(open().code, 0);
+    EXPECT_EQ(open().code, gloadCode::ok);
     EXPECT_TRUE(station->images().defaultImage().isBuiltIn());
     EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(stationImages, theConfiguredLibraryIsOpenedForEachLoad) {
     configureLibrary(image(1, 1, bytes({34, 0})) + named("pump", image(1, 1, bytes({5, 0}))));
-    ASSERT_EQ(open().code, 0);
+    ASSERT_EQ(open().code, gloadCode::ok);
     gbitmap* pump = station->images().find("pump");
     ASSERT_NE(pump, nullptr);
     EXPECT_EQ(station->images().picture(*pump).pixel(0, 0), 5);
-    ASSERT_EQ(open().code, 0) << "loading again closes the library first";
+    ASSERT_EQ(open().code, gloadCode::ok) << "loading again closes the library first";
     EXPECT_NE(station->images().find("pump"), nullptr);
 }
 
 TEST_F(stationImages, anInvalidLibraryTheOperatorCancelsFailsTheLoadWithCodeFifteen) {
     configureLibrary(image(1, 1, bytes({34, 0})) + named("a", image(1, 1, bytes({5, 0}))) + named("a", ""));
     ui.answers = {gmessageAnswer::Cancel};
-    EXPECT_EQ(open().code, 15);
+    EXPECT_EQ(open().code, gloadCode::imageLibrary);
     ASSERT_EQ(ui.shown.size(), 1u) << "the library's question and no invalid-station message";
     EXPECT_EQ(ui.shown[0], "The fichier " + libraryPath + " n'est pas une collection d'images K.O.R.V.A.L. valide.");
     EXPECT_FALSE(station->isLoaded());
@@ -58,14 +58,14 @@ TEST_F(stationImages, anInvalidLibraryTheOperatorCancelsFailsTheLoadWithCodeFift
 TEST_F(stationImages, anInvalidLibraryTheOperatorAcceptsLeavesItsDefaultImage) {
     configureLibrary(image(1, 1, bytes({34, 0})) + named("a", image(1, 1, bytes({5, 0}))) + named("a", ""));
     ui.answers = {gmessageAnswer::Ok};
-    EXPECT_EQ(open().code, 0);
+    EXPECT_EQ(open().code, gloadCode::ok);
     EXPECT_EQ(station->images().count(), 0u);
     EXPECT_FALSE(station->images().defaultImage().isBuiltIn());
 }
 
 TEST_F(stationImages, aConfiguredLibraryThatIsMissingFailsTheLoadWithCodeFifteen) {
     settings->writeText("Settings", "ImageLib", (test::freshFolder() / "absent.korval-images").string());
-    EXPECT_EQ(open().code, 15);
+    EXPECT_EQ(open().code, gloadCode::imageLibrary);
     EXPECT_TRUE(ui.shown.empty());
 }
 

@@ -92,7 +92,7 @@ TEST_F(registerClass, whatEachClassCanAlarmOn) {
                    "STRING_REG S0\n LEVEL STATUS\nEND\nSTRING_REG S1\n LEVEL STATUS\n TRIGGER FAIL\nEND\n"
                    "STRING_REG N\n LEVEL NONE\nEND\n")
                   .code,
-              0);
+              gloadCode::ok);
     auto can = [&](const char* name) { return station->registers().find(gstr(name))->canAlarm(); };
     EXPECT_TRUE(can("B"));
     EXPECT_FALSE(can("D0"));

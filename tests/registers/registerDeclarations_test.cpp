@@ -18,11 +18,12 @@ namespace {
 
 using test::registerFixture;
 using registerDeclarations = registerFixture;
+using enum gloadCode;
 
 struct keywordCase {
     const char* what;
     std::string text;
-    int32_t code;
+    gloadCode code;
     uint32_t line;  // 0: not checked
 };
 
@@ -42,54 +43,54 @@ TEST_P(classKeywords, loadWithTheirCode) {
 INSTANTIATE_TEST_SUITE_P(
     accepted, classKeywords,
     ::testing::Values(
-        keywordCase{"bistate keywords", "BISTATE_REG B\n DELAY 0\n SET_DELAY YES\n SET_POLARITY NO\nEND\n", 0, 0},
+        keywordCase{"bistate keywords", "BISTATE_REG B\n DELAY 0\n SET_DELAY YES\n SET_POLARITY NO\nEND\n", ok, 0},
         keywordCase{"digital keywords", "DIGITAL_REG D\n ALARM_VALUES -1, 0, 2147483647\n VALUE_LOG_STR 0, zéro\n"
-                                        " VALUE_LOG_STR 1, \"un, deux\"\nEND\n", 0, 0},
+                                        " VALUE_LOG_STR 1, \"un, deux\"\nEND\n", ok, 0},
         keywordCase{"analog keywords", "ANALOG_REG A\n MINIMUM -1.5\n MAXIMUM 1e3\n SET_LIMITS YES\n SET_UNITS NO\n"
                                        " SET_DECIMALS YES, 0\n CALIBRATE 0, 0, 4, 20\n CALIBRATION\n  POINT 8, 40\n"
-                                       "  point 12, 60\n END\nEND\n", 0, 0},
-        keywordCase{"equal limits", "ANALOG_REG A\n MAXIMUM 5\n MINIMUM 5\nEND\n", 0, 0},
-        keywordCase{"string keywords", "STRING_REG S\n TRIGGER OK\n TRIGGER \"A, B\"\n TRIGGER2 \"#{2,3}\"\nEND\n", 0, 0}));
+                                       "  point 12, 60\n END\nEND\n", ok, 0},
+        keywordCase{"equal limits", "ANALOG_REG A\n MAXIMUM 5\n MINIMUM 5\nEND\n", ok, 0},
+        keywordCase{"string keywords", "STRING_REG S\n TRIGGER OK\n TRIGGER \"A, B\"\n TRIGGER2 \"#{2,3}\"\nEND\n", ok, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     rejected, classKeywords,
     ::testing::Values(
-        keywordCase{"a keyword of another class", "BISTATE_REG B\n MINIMUM 1\nEND\n", 3, 2},
-        keywordCase{"TRIGGER in a digital register", "DIGITAL_REG D\n TRIGGER x\nEND\n", 3, 2},
-        keywordCase{"POINT outside CALIBRATION", "ANALOG_REG A\n POINT 1, 2\nEND\n", 3, 2},
-        keywordCase{"negative DELAY", "BISTATE_REG B\n DELAY -1\nEND\n", 5, 2},
-        keywordCase{"DELAY in seconds", "BISTATE_REG B\n DELAY 1.5\nEND\n", 5, 2},
-        keywordCase{"SET_DELAY not YES or NO", "BISTATE_REG B\n SET_DELAY 1\nEND\n", 5, 2},
-        keywordCase{"an alarm value that is no integer", "DIGITAL_REG D\n ALARM_VALUES 1, x\nEND\n", 5, 2},
-        keywordCase{"an alarm value beyond 32 bits", "DIGITAL_REG D\n ALARM_VALUES 2147483648\nEND\n", 5, 2},
-        keywordCase{"an alarm value twice", "DIGITAL_REG D\n ALARM_VALUES 3, 3\nEND\n", 5, 2},
-        keywordCase{"an empty alarm value", "DIGITAL_REG D\n ALARM_VALUES 3,\nEND\n", 5, 2},
-        keywordCase{"a value text without text", "DIGITAL_REG D\n VALUE_LOG_STR 3\nEND\n", 5, 2},
+        keywordCase{"a keyword of another class", "BISTATE_REG B\n MINIMUM 1\nEND\n", unknownKeyword, 2},
+        keywordCase{"TRIGGER in a digital register", "DIGITAL_REG D\n TRIGGER x\nEND\n", unknownKeyword, 2},
+        keywordCase{"POINT outside CALIBRATION", "ANALOG_REG A\n POINT 1, 2\nEND\n", unknownKeyword, 2},
+        keywordCase{"negative DELAY", "BISTATE_REG B\n DELAY -1\nEND\n", badValue, 2},
+        keywordCase{"DELAY in seconds", "BISTATE_REG B\n DELAY 1.5\nEND\n", badValue, 2},
+        keywordCase{"SET_DELAY not YES or NO", "BISTATE_REG B\n SET_DELAY 1\nEND\n", badValue, 2},
+        keywordCase{"an alarm value that is no integer", "DIGITAL_REG D\n ALARM_VALUES 1, x\nEND\n", badValue, 2},
+        keywordCase{"an alarm value beyond 32 bits", "DIGITAL_REG D\n ALARM_VALUES 2147483648\nEND\n", badValue, 2},
+        keywordCase{"an alarm value twice", "DIGITAL_REG D\n ALARM_VALUES 3, 3\nEND\n", badValue, 2},
+        keywordCase{"an empty alarm value", "DIGITAL_REG D\n ALARM_VALUES 3,\nEND\n", badValue, 2},
+        keywordCase{"a value text without text", "DIGITAL_REG D\n VALUE_LOG_STR 3\nEND\n", badValue, 2},
         keywordCase{"a value text twice for one value", "DIGITAL_REG D\n VALUE_LOG_STR 3, a\n VALUE_LOG_STR 3, b\nEND\n",
-                    5, 3},
-        keywordCase{"MINIMUM that is no number", "ANALOG_REG A\n MINIMUM low\nEND\n", 5, 2},
-        keywordCase{"MAXIMUM of two fields", "ANALOG_REG A\n MAXIMUM 1, 2\nEND\n", 5, 2},
-        keywordCase{"limits the wrong way round", "ANALOG_REG A\n MINIMUM 5\n MAXIMUM 4\nEND\n", 5, 3},
-        keywordCase{"SET_UNITS with a third field", "ANALOG_REG A\n SET_UNITS YES, V, x\nEND\n", 5, 2},
-        keywordCase{"SET_UNITS without YES or NO", "ANALOG_REG A\n SET_UNITS V\nEND\n", 5, 2},
-        keywordCase{"too many decimals", "ANALOG_REG A\n SET_DECIMALS NO, 16\nEND\n", 5, 2},
-        keywordCase{"negative decimals", "ANALOG_REG A\n SET_DECIMALS NO, -1\nEND\n", 5, 2},
-        keywordCase{"CALIBRATE with an odd count", "ANALOG_REG A\n CALIBRATE 0, 0, 1\nEND\n", 5, 2},
-        keywordCase{"CALIBRATE with a raw value twice", "ANALOG_REG A\n CALIBRATE 1, 0, 1, 5\nEND\n", 5, 2},
+                    badValue, 3},
+        keywordCase{"MINIMUM that is no number", "ANALOG_REG A\n MINIMUM low\nEND\n", badValue, 2},
+        keywordCase{"MAXIMUM of two fields", "ANALOG_REG A\n MAXIMUM 1, 2\nEND\n", badValue, 2},
+        keywordCase{"limits the wrong way round", "ANALOG_REG A\n MINIMUM 5\n MAXIMUM 4\nEND\n", badValue, 3},
+        keywordCase{"SET_UNITS with a third field", "ANALOG_REG A\n SET_UNITS YES, V, x\nEND\n", badValue, 2},
+        keywordCase{"SET_UNITS without YES or NO", "ANALOG_REG A\n SET_UNITS V\nEND\n", badValue, 2},
+        keywordCase{"too many decimals", "ANALOG_REG A\n SET_DECIMALS NO, 16\nEND\n", badValue, 2},
+        keywordCase{"negative decimals", "ANALOG_REG A\n SET_DECIMALS NO, -1\nEND\n", badValue, 2},
+        keywordCase{"CALIBRATE with an odd count", "ANALOG_REG A\n CALIBRATE 0, 0, 1\nEND\n", badValue, 2},
+        keywordCase{"CALIBRATE with a raw value twice", "ANALOG_REG A\n CALIBRATE 1, 0, 1, 5\nEND\n", badValue, 2},
         keywordCase{"POINT repeating a CALIBRATE raw value",
-                    "ANALOG_REG A\n CALIBRATE 1, 0\n CALIBRATION\n  POINT 1, 3\n END\nEND\n", 5, 4},
-        keywordCase{"POINT with one number", "ANALOG_REG A\n CALIBRATION\n  POINT 1\n END\nEND\n", 5, 3},
-        keywordCase{"CALIBRATION with a value", "ANALOG_REG A\n CALIBRATION now\n END\nEND\n", 5, 2},
-        keywordCase{"a malformed TRIGGER", "STRING_REG S\n TRIGGER \"[AB\"\nEND\n", 5, 2},
-        keywordCase{"two patterns on a TRIGGER line", "STRING_REG S\n TRIGGER2 A, B\nEND\n", 5, 2},
-        keywordCase{"an empty TRIGGER", "STRING_REG S\n TRIGGER\nEND\n", 7, 2},
-        keywordCase{"DELAY twice", "BISTATE_REG B\n DELAY 1\n DELAY 2\nEND\n", 10, 3},
-        keywordCase{"ALARM_VALUES twice", "DIGITAL_REG D\n ALARM_VALUES 1\n ALARM_VALUES 2\nEND\n", 10, 3},
-        keywordCase{"MAXIMUM twice", "ANALOG_REG A\n MAXIMUM 1\n MAXIMUM 2\nEND\n", 10, 3},
-        keywordCase{"SET_UNITS twice", "ANALOG_REG A\n SET_UNITS NO\n SET_UNITS YES\nEND\n", 10, 3},
-        keywordCase{"CALIBRATE twice", "ANALOG_REG A\n CALIBRATE 0, 0\n CALIBRATE 1, 1\nEND\n", 10, 3},
-        keywordCase{"CALIBRATION twice", "ANALOG_REG A\n CALIBRATION\n POINT 0, 0\n END\n CALIBRATION\nEND\n", 10, 5},
-        keywordCase{"CALIBRATION without POINT", "ANALOG_REG A\n CALIBRATION\n END\nEND\n", 11, 3}));
+                    "ANALOG_REG A\n CALIBRATE 1, 0\n CALIBRATION\n  POINT 1, 3\n END\nEND\n", badValue, 4},
+        keywordCase{"POINT with one number", "ANALOG_REG A\n CALIBRATION\n  POINT 1\n END\nEND\n", badValue, 3},
+        keywordCase{"CALIBRATION with a value", "ANALOG_REG A\n CALIBRATION now\n END\nEND\n", badValue, 2},
+        keywordCase{"a malformed TRIGGER", "STRING_REG S\n TRIGGER \"[AB\"\nEND\n", badValue, 2},
+        keywordCase{"two patterns on a TRIGGER line", "STRING_REG S\n TRIGGER2 A, B\nEND\n", badValue, 2},
+        keywordCase{"an empty TRIGGER", "STRING_REG S\n TRIGGER\nEND\n", emptyValue, 2},
+        keywordCase{"DELAY twice", "BISTATE_REG B\n DELAY 1\n DELAY 2\nEND\n", keywordTwice, 3},
+        keywordCase{"ALARM_VALUES twice", "DIGITAL_REG D\n ALARM_VALUES 1\n ALARM_VALUES 2\nEND\n", keywordTwice, 3},
+        keywordCase{"MAXIMUM twice", "ANALOG_REG A\n MAXIMUM 1\n MAXIMUM 2\nEND\n", keywordTwice, 3},
+        keywordCase{"SET_UNITS twice", "ANALOG_REG A\n SET_UNITS NO\n SET_UNITS YES\nEND\n", keywordTwice, 3},
+        keywordCase{"CALIBRATE twice", "ANALOG_REG A\n CALIBRATE 0, 0\n CALIBRATE 1, 1\nEND\n", keywordTwice, 3},
+        keywordCase{"CALIBRATION twice", "ANALOG_REG A\n CALIBRATION\n POINT 0, 0\n END\n CALIBRATION\nEND\n", keywordTwice, 5},
+        keywordCase{"CALIBRATION without POINT", "ANALOG_REG A\n CALIBRATION\n END\nEND\n", incomplete, 3}));
 
 TEST_F(registerDeclarations, classKeywordsDeclareTheirValues) {
     ASSERT_EQ(load("BISTATE_REG B\n DELAY 250\n SET_DELAY YES\nEND\n"
@@ -97,7 +98,7 @@ TEST_F(registerDeclarations, classKeywordsDeclareTheirValues) {
                    " CALIBRATE 10, 100\n CALIBRATION\n  POINT 0, 0\n  POINT 5, 40\n END\nEND\n"
                    "DIGITAL_REG D\n VALUE_LOG_STR 2, \"deux, ou plus\"\nEND\n")
                   .code,
-              0);
+              ok);
     gbistateSupplement& b = *station->registers().find(gstr("B"))->getBistateSupplement();
     EXPECT_EQ(b.responseTime(), 250);
     EXPECT_TRUE(b.userMaySetDelay());
@@ -139,7 +140,7 @@ TEST_F(registerUserSettings, titleAndLogStringsAreReloadedOnlyWithTheirPermissio
     ASSERT_EQ(load("BISTATE_REG A\n SET_TITLE YES\n ASK_MASK NO\n SET_LOG_STRINGS YES\nEND\n"
                    "BISTATE_REG B\n SET_LOG_STRINGS YES\nEND\n",
                    "site.stn").code,
-              0);
+              ok);
     gregister& a = *station->registers().find(gstr("A"));
     EXPECT_EQ(a.userTitle(), gstr("Groupe"));
     EXPECT_EQ(a.logTitle(), gstr("Groupe"));
@@ -157,7 +158,7 @@ TEST_F(registerUserSettings, titleAndLogStringsAreReloadedOnlyWithTheirPermissio
 TEST_F(registerUserSettings, persistedMaskIsAppliedByAPostedJob) {
     store("A", "Masked", 1);
     store("B", "Masked", 1);
-    ASSERT_EQ(load("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n MASK NO\nEND\n", "site.stn").code, 0);
+    ASSERT_EQ(load("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n MASK NO\nEND\n", "site.stn").code, ok);
     gregister& a = *station->registers().find(gstr("A"));
     EXPECT_FALSE(a.masked()) << "not before the job runs";
     takeLog();
@@ -172,7 +173,7 @@ TEST_F(registerUserSettings, maskQuestionMakesTheMaskDefaultAndItsReapplicationQ
     ASSERT_EQ(load("BISTATE_REG A\n SET_TITLE YES\nEND\nBISTATE_REG C\n SET_TITLE YES\nEND\n"
                    "BISTATE_REG D\n SET_TITLE YES\nEND\n",
                    "site.stn").code,
-              0);
+              ok);
     takeLog();
     EXPECT_EQ(observer.runJobs(), 2u) << "absent reads as ASK_MASK; a stored 0 unmasks";
     EXPECT_TRUE(station->registers().find(gstr("A"))->masked());
@@ -189,7 +190,7 @@ TEST_F(registerUserSettings, bistateReloadsResponseTimeAndPolarityWithTheirPermi
     ASSERT_EQ(load("BISTATE_REG A\n DELAY 10\n SET_DELAY YES\n SET_POLARITY YES\nEND\n"
                    "BISTATE_REG B\n DELAY 10\nEND\n",
                    "site.stn").code,
-              0);
+              ok);
     gbistateSupplement& a = *station->registers().find(gstr("A"))->getBistateSupplement();
     EXPECT_EQ(a.responseTime(), 1500);
     EXPECT_TRUE(a.getPolarity());

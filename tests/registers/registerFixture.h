@@ -82,7 +82,7 @@ protected:
     // Loads text (which must load) and answers the register named name.
     gregister& loaded(const std::string& text, const char* name, const std::string& fileName = "test.stn") {
         gloadOutcome outcome = load(text, fileName);
-        EXPECT_EQ(outcome.code, 0) << outcome.word << " " << outcome.detail;
+        EXPECT_EQ(outcome.code, gloadCode::ok) << outcome.word << " " << outcome.detail;
         gregister* r = station->registers().find(name);
         if (!r) throw "register not loaded in registerFixture::loaded()";
         return *r;

@@ -17,11 +17,12 @@ namespace {
 using test::equipment;
 using test::sourceFixture;
 using sourceDeclarations = sourceFixture;
+using enum gloadCode;
 
 struct blockCase {
     const char* what;
     std::string text;  // declared after the equipment
-    int32_t code;
+    gloadCode code;
 };
 
 void PrintTo(const blockCase& c, std::ostream* out) { *out << c.what; }
@@ -46,112 +47,112 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         blockCase{"BIT MASK with every keyword",
                   reg("BISTATE_REG", "BIT MASK", reply + " KEY \"V=\"\n OFFSET -2\n LENGTH 1\n TYPE BYTE\n"
-                                                         " MASK 4, 4\n INVERT YES\n"), 0},
-        blockCase{"keyword values in any case", reg("BISTATE_REG", "bit mask", reply + " type signed byte\n mask 1\n"), 0},
-        blockCase{"SEARCH STRING", reg("BISTATE_REG", "SEARCH STRING", reply + " SEARCH_STRING \"A{2}\"\n INVERT NO\n"), 0},
-        blockCase{"an unsolicited MESSAGE", reg("BISTATE_REG", "SEARCH STRING", " RESPONSE P, D, NOTE\n SEARCH_STRING x\n"), 0},
+                                                         " MASK 4, 4\n INVERT YES\n"), ok},
+        blockCase{"keyword values in any case", reg("BISTATE_REG", "bit mask", reply + " type signed byte\n mask 1\n"), ok},
+        blockCase{"SEARCH STRING", reg("BISTATE_REG", "SEARCH STRING", reply + " SEARCH_STRING \"A{2}\"\n INVERT NO\n"), ok},
+        blockCase{"an unsolicited MESSAGE", reg("BISTATE_REG", "SEARCH STRING", " RESPONSE P, D, NOTE\n SEARCH_STRING x\n"), ok},
         blockCase{"LEVEL", reg("ANALOG_REG", "LEVEL", reply + " TYPE SIGNED LITTLE ENDIAN\n LENGTH 2\n FACTOR 0.1\n"
-                                                      " VALUE_OFFSET -40\n"), 0},
-        blockCase{"DIRECT with BCD", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BCD\n LENGTH 3\n"), 0},
-        blockCase{"STRINGS", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1, ON\n TRIGGER 0, \"OFF, \"\n"), 0},
+                                                      " VALUE_OFFSET -40\n"), ok},
+        blockCase{"DIRECT with BCD", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BCD\n LENGTH 3\n"), ok},
+        blockCase{"STRINGS", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1, ON\n TRIGGER 0, \"OFF, \"\n"), ok},
         blockCase{"THRESHOLDS", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE DECIMAL\n BOTTOM 0\n THRESHOLD 20, 2\n"
-                                                                "THRESHOLD 10, 1\n"), 0},
+                                                                "THRESHOLD 10, 1\n"), ok},
         blockCase{"BIT COLLECTION", reg("DIGITAL_REG", "BIT COLLECTION",
                                         " MASK 1\n SECTION\n" + reply + "  TYPE BYTE\n  MASK 1\n END\n"
                                         " SECTION\n  RESPONSE P, D, NOTE\n  TYPE HEX\n  MASK 2, 2\n  ROTATE_LEFT -31\n"
-                                        " END\n"), 0},
-        blockCase{"LITERAL", reg("STRING_REG", "LITERAL", reply + " OFFSET 1\n"), 0},
-        blockCase{"FILTER", reg("STRING_REG", "FILTER", reply + " ALLOW OK\n ALLOW2 \"E#{2}\"\n ALLOW2 x\n"), 0},
+                                        " END\n"), ok},
+        blockCase{"LITERAL", reg("STRING_REG", "LITERAL", reply + " OFFSET 1\n"), ok},
+        blockCase{"FILTER", reg("STRING_REG", "FILTER", reply + " ALLOW OK\n ALLOW2 \"E#{2}\"\n ALLOW2 x\n"), ok},
         blockCase{"PARAMETER in every class",
                   reg("BISTATE_REG", "PARAMETER", " PARAMETER X\n") + "PARAMETER X\n DEFAULT 1\nEND\n" +
                       "DIGITAL_REG R2\n SOURCE PARAMETER\n PARAMETER X\n END\nEND\n"
                       "ANALOG_REG R3\n SOURCE PARAMETER\n PARAMETER X\n END\nEND\n"
-                      "STRING_REG R4\n SOURCE PARAMETER\n PARAMETER X\n END\nEND\n", 0},
+                      "STRING_REG R4\n SOURCE PARAMETER\n PARAMETER X\n END\nEND\n", ok},
         blockCase{"PROCESSOR of a program declared later",
-                  reg("STRING_REG", "PROCESSOR", reply + " PROGRAM CUT\n") + "PROGRAM CUT\n CODE \"10 END\"\nEND\n", 0},
-        blockCase{"TIMEOUT of a port", reg("BISTATE_REG", "TIMEOUT", " PORT P\n"), 0},
-        blockCase{"TIMEOUT of a driver", reg("BISTATE_REG", "TIMEOUT", " PORT P\n DRIVER D\n"), 0},
-        blockCase{"NETWORK", reg("BISTATE_REG", "NETWORK", " STATION \"Site B\"\n REGISTER PUMP\n"), 0},
+                  reg("STRING_REG", "PROCESSOR", reply + " PROGRAM CUT\n") + "PROGRAM CUT\n CODE \"10 END\"\nEND\n", ok},
+        blockCase{"TIMEOUT of a port", reg("BISTATE_REG", "TIMEOUT", " PORT P\n"), ok},
+        blockCase{"TIMEOUT of a driver", reg("BISTATE_REG", "TIMEOUT", " PORT P\n DRIVER D\n"), ok},
+        blockCase{"NETWORK", reg("BISTATE_REG", "NETWORK", " STATION \"Site B\"\n REGISTER PUMP\n"), ok},
         blockCase{"PING", reg("BISTATE_REG", "PING", " ADDRESS 192.168.1.20\n INTERVAL 1\n RETRIES 2\n TIMEOUT 0.0001\n"
-                                                     " ERROR_AS_ALARM YES\n"), 0}));
+                                                     " ERROR_AS_ALARM YES\n"), ok}));
 
 INSTANTIATE_TEST_SUITE_P(
     rejected, sourceBlocks,
     ::testing::Values(
-        blockCase{"a kind of another class", reg("ANALOG_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 1\n"), 5},
-        blockCase{"a kind that is no keyword", reg("BISTATE_REG", "WHATEVER", ""), 5},
-        blockCase{"a second SOURCE", "BISTATE_REG R\n SOURCE TIMEOUT\n PORT P\n END\n SOURCE TIMEOUT\nEND\n", 10},
-        blockCase{"a keyword of another kind", reg("BISTATE_REG", "BIT MASK", reply + " SEARCH_STRING x\n"), 3},
-        blockCase{"RESPONSE of two names", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, D\n TYPE BYTE\n"), 5},
-        blockCase{"RESPONSE with an empty name", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, , REPLY\n TYPE BYTE\n"), 5},
-        blockCase{"RESPONSE twice", reg("DIGITAL_REG", "DIRECT", reply + reply + " TYPE BYTE\n"), 10},
-        blockCase{"no RESPONSE", reg("DIGITAL_REG", "DIRECT", " TYPE BYTE\n"), 11},
-        blockCase{"a malformed KEY", reg("DIGITAL_REG", "DIRECT", reply + " KEY \"[x\"\n TYPE BYTE\n"), 5},
-        blockCase{"OFFSET beyond 32 bits", reg("DIGITAL_REG", "DIRECT", reply + " OFFSET 2147483648\n TYPE BYTE\n"), 5},
-        blockCase{"LENGTH 0", reg("DIGITAL_REG", "DIRECT", reply + " LENGTH 0\n TYPE BYTE\n"), 5},
-        blockCase{"LENGTH twice", reg("DIGITAL_REG", "DIRECT", reply + " LENGTH 1\n LENGTH 1\n TYPE BYTE\n"), 10},
-        blockCase{"an unknown TYPE", reg("DIGITAL_REG", "DIRECT", reply + " TYPE WORD\n"), 5},
-        blockCase{"an empty TYPE", reg("DIGITAL_REG", "DIRECT", reply + " TYPE\n"), 7},
-        blockCase{"TYPE twice", reg("DIGITAL_REG", "DIRECT", reply + " TYPE HEX\n TYPE HEX\n"), 10},
-        blockCase{"no TYPE", reg("DIGITAL_REG", "DIRECT", reply), 11},
-        blockCase{"BIG ENDIAN of LENGTH 5", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BIG ENDIAN\n LENGTH 5\n"), 11},
-        blockCase{"an endian TYPE without LENGTH", reg("ANALOG_REG", "LEVEL", reply + " TYPE LITTLE ENDIAN\n"), 11},
-        blockCase{"BYTE of LENGTH 2", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BYTE\n LENGTH 2\n"), 11},
-        blockCase{"BCD without LENGTH", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BCD\n"), 11},
-        blockCase{"a message the driver lacks", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, D, NONE\n TYPE BYTE\n"), 13},
-        blockCase{"a port never declared", reg("DIGITAL_REG", "DIRECT", " RESPONSE Q, D, REPLY\n TYPE BYTE\n"), 13},
-        blockCase{"a driver never declared", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, E, REPLY\n TYPE BYTE\n"), 13},
-        blockCase{"MASK 0", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 0\n"), 5},
-        blockCase{"MASK of three numbers", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 1, 2, 3\n"), 5},
-        blockCase{"no MASK", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n"), 11},
+        blockCase{"a kind of another class", reg("ANALOG_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 1\n"), badValue},
+        blockCase{"a kind that is no keyword", reg("BISTATE_REG", "WHATEVER", ""), badValue},
+        blockCase{"a second SOURCE", "BISTATE_REG R\n SOURCE TIMEOUT\n PORT P\n END\n SOURCE TIMEOUT\nEND\n", keywordTwice},
+        blockCase{"a keyword of another kind", reg("BISTATE_REG", "BIT MASK", reply + " SEARCH_STRING x\n"), unknownKeyword},
+        blockCase{"RESPONSE of two names", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, D\n TYPE BYTE\n"), badValue},
+        blockCase{"RESPONSE with an empty name", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, , REPLY\n TYPE BYTE\n"), badValue},
+        blockCase{"RESPONSE twice", reg("DIGITAL_REG", "DIRECT", reply + reply + " TYPE BYTE\n"), keywordTwice},
+        blockCase{"no RESPONSE", reg("DIGITAL_REG", "DIRECT", " TYPE BYTE\n"), incomplete},
+        blockCase{"a malformed KEY", reg("DIGITAL_REG", "DIRECT", reply + " KEY \"[x\"\n TYPE BYTE\n"), badValue},
+        blockCase{"OFFSET beyond 32 bits", reg("DIGITAL_REG", "DIRECT", reply + " OFFSET 2147483648\n TYPE BYTE\n"), badValue},
+        blockCase{"LENGTH 0", reg("DIGITAL_REG", "DIRECT", reply + " LENGTH 0\n TYPE BYTE\n"), badValue},
+        blockCase{"LENGTH twice", reg("DIGITAL_REG", "DIRECT", reply + " LENGTH 1\n LENGTH 1\n TYPE BYTE\n"), keywordTwice},
+        blockCase{"an unknown TYPE", reg("DIGITAL_REG", "DIRECT", reply + " TYPE WORD\n"), badValue},
+        blockCase{"an empty TYPE", reg("DIGITAL_REG", "DIRECT", reply + " TYPE\n"), emptyValue},
+        blockCase{"TYPE twice", reg("DIGITAL_REG", "DIRECT", reply + " TYPE HEX\n TYPE HEX\n"), keywordTwice},
+        blockCase{"no TYPE", reg("DIGITAL_REG", "DIRECT", reply), incomplete},
+        blockCase{"BIG ENDIAN of LENGTH 5", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BIG ENDIAN\n LENGTH 5\n"), incomplete},
+        blockCase{"an endian TYPE without LENGTH", reg("ANALOG_REG", "LEVEL", reply + " TYPE LITTLE ENDIAN\n"), incomplete},
+        blockCase{"BYTE of LENGTH 2", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BYTE\n LENGTH 2\n"), incomplete},
+        blockCase{"BCD without LENGTH", reg("DIGITAL_REG", "DIRECT", reply + " TYPE BCD\n"), incomplete},
+        blockCase{"a message the driver lacks", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, D, NONE\n TYPE BYTE\n"), undefinedName},
+        blockCase{"a port never declared", reg("DIGITAL_REG", "DIRECT", " RESPONSE Q, D, REPLY\n TYPE BYTE\n"), undefinedName},
+        blockCase{"a driver never declared", reg("DIGITAL_REG", "DIRECT", " RESPONSE P, E, REPLY\n TYPE BYTE\n"), undefinedName},
+        blockCase{"MASK 0", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 0\n"), badValue},
+        blockCase{"MASK of three numbers", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 1, 2, 3\n"), badValue},
+        blockCase{"no MASK", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n"), incomplete},
         blockCase{"INVERT that is no YES or NO", reg("BISTATE_REG", "BIT MASK", reply + " TYPE BYTE\n MASK 1\n"
-                                                                                     " INVERT 1\n"), 5},
-        blockCase{"no SEARCH_STRING", reg("BISTATE_REG", "SEARCH STRING", reply), 11},
-        blockCase{"two search patterns", reg("BISTATE_REG", "SEARCH STRING", reply + " SEARCH_STRING A, B\n"), 5},
-        blockCase{"FACTOR that is no number", reg("ANALOG_REG", "LEVEL", reply + " TYPE HEX\n FACTOR x\n"), 5},
+                                                                                     " INVERT 1\n"), badValue},
+        blockCase{"no SEARCH_STRING", reg("BISTATE_REG", "SEARCH STRING", reply), incomplete},
+        blockCase{"two search patterns", reg("BISTATE_REG", "SEARCH STRING", reply + " SEARCH_STRING A, B\n"), badValue},
+        blockCase{"FACTOR that is no number", reg("ANALOG_REG", "LEVEL", reply + " TYPE HEX\n FACTOR x\n"), badValue},
         blockCase{"VALUE_OFFSET twice", reg("ANALOG_REG", "LEVEL", reply + " TYPE HEX\n VALUE_OFFSET 1\n"
-                                                                         " VALUE_OFFSET 1\n"), 10},
-        blockCase{"a TRIGGER number twice", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1, A\n TRIGGER 1, B\n"), 10},
-        blockCase{"a negative TRIGGER number", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER -1, A\n"), 5},
-        blockCase{"a TRIGGER without pattern", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1\n"), 5},
+                                                                         " VALUE_OFFSET 1\n"), keywordTwice},
+        blockCase{"a TRIGGER number twice", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1, A\n TRIGGER 1, B\n"), keywordTwice},
+        blockCase{"a negative TRIGGER number", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER -1, A\n"), badValue},
+        blockCase{"a TRIGGER without pattern", reg("DIGITAL_REG", "STRINGS", reply + " TRIGGER 1\n"), badValue},
         blockCase{"a threshold twice", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE BYTE\n BOTTOM 0\n"
-                                                                          " THRESHOLD 1, 1\n THRESHOLD 1, 2\n"), 5},
-        blockCase{"no BOTTOM", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE BYTE\n THRESHOLD 1, 1\n"), 11},
-        blockCase{"no THRESHOLD", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE BYTE\n BOTTOM 0\n"), 11},
-        blockCase{"no SECTION", reg("DIGITAL_REG", "BIT COLLECTION", " MASK 0\n"), 11},
-        blockCase{"SECTION with a value", reg("DIGITAL_REG", "BIT COLLECTION", " SECTION 1\n END\n"), 5},
+                                                                          " THRESHOLD 1, 1\n THRESHOLD 1, 2\n"), badValue},
+        blockCase{"no BOTTOM", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE BYTE\n THRESHOLD 1, 1\n"), incomplete},
+        blockCase{"no THRESHOLD", reg("DIGITAL_REG", "THRESHOLDS", reply + " TYPE BYTE\n BOTTOM 0\n"), incomplete},
+        blockCase{"no SECTION", reg("DIGITAL_REG", "BIT COLLECTION", " MASK 0\n"), incomplete},
+        blockCase{"SECTION with a value", reg("DIGITAL_REG", "BIT COLLECTION", " SECTION 1\n END\n"), badValue},
         blockCase{"a section without MASK",
-                  reg("DIGITAL_REG", "BIT COLLECTION", " SECTION\n" + reply + "  TYPE BYTE\n END\n"), 11},
-        blockCase{"ROTATE_LEFT 32", reg("DIGITAL_REG", "BIT COLLECTION", " SECTION\n  ROTATE_LEFT 32\n END\n"), 5},
+                  reg("DIGITAL_REG", "BIT COLLECTION", " SECTION\n" + reply + "  TYPE BYTE\n END\n"), incomplete},
+        blockCase{"ROTATE_LEFT 32", reg("DIGITAL_REG", "BIT COLLECTION", " SECTION\n  ROTATE_LEFT 32\n END\n"), badValue},
         blockCase{"a section on a missing message",
                   reg("DIGITAL_REG", "BIT COLLECTION", " SECTION\n  RESPONSE P, D, GONE\n  TYPE BYTE\n  MASK 1\n END\n"),
-                  13},
-        blockCase{"a malformed ALLOW", reg("STRING_REG", "FILTER", reply + " ALLOW (A\n"), 5},
-        blockCase{"two ALLOW2 patterns", reg("STRING_REG", "FILTER", reply + " ALLOW2 A, B\n"), 5},
-        blockCase{"a parameter never declared", reg("DIGITAL_REG", "PARAMETER", " PARAMETER X\n"), 13},
-        blockCase{"no PARAMETER", reg("DIGITAL_REG", "PARAMETER", ""), 11},
-        blockCase{"PARAMETER naming nothing", reg("DIGITAL_REG", "PARAMETER", " PARAMETER \"\"\n"), 5},
-        blockCase{"a program never declared", reg("DIGITAL_REG", "PROCESSOR", reply + " PROGRAM CUT\n"), 13},
-        blockCase{"PROCESSOR without PROGRAM", reg("DIGITAL_REG", "PROCESSOR", reply), 11},
-        blockCase{"TIMEOUT without PORT", reg("BISTATE_REG", "TIMEOUT", " DRIVER D\n"), 11},
-        blockCase{"TIMEOUT of a port never declared", reg("BISTATE_REG", "TIMEOUT", " PORT Q\n"), 13},
-        blockCase{"NETWORK without STATION", reg("BISTATE_REG", "NETWORK", " REGISTER X\n"), 11},
-        blockCase{"NETWORK with an empty STATION", reg("BISTATE_REG", "NETWORK", " STATION \"\"\n"), 5},
-        blockCase{"PING without ADDRESS", reg("BISTATE_REG", "PING", " INTERVAL 5\n"), 11},
-        blockCase{"PING of a broadcast-like address", reg("BISTATE_REG", "PING", " ADDRESS 255.1.1.1\n"), 5},
-        blockCase{"PING of a loopback other than 127.0.0.1", reg("BISTATE_REG", "PING", " ADDRESS 127.0.0.2\n"), 5},
-        blockCase{"an INTERVAL below a second", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n INTERVAL 0.999\n"), 5},
-        blockCase{"a negative TIMEOUT", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT -1\n"), 5},
-        blockCase{"TIMEOUT 0", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT 0\n"), 5},
+                  undefinedName},
+        blockCase{"a malformed ALLOW", reg("STRING_REG", "FILTER", reply + " ALLOW (A\n"), badValue},
+        blockCase{"two ALLOW2 patterns", reg("STRING_REG", "FILTER", reply + " ALLOW2 A, B\n"), badValue},
+        blockCase{"a parameter never declared", reg("DIGITAL_REG", "PARAMETER", " PARAMETER X\n"), undefinedName},
+        blockCase{"no PARAMETER", reg("DIGITAL_REG", "PARAMETER", ""), incomplete},
+        blockCase{"PARAMETER naming nothing", reg("DIGITAL_REG", "PARAMETER", " PARAMETER \"\"\n"), badValue},
+        blockCase{"a program never declared", reg("DIGITAL_REG", "PROCESSOR", reply + " PROGRAM CUT\n"), undefinedName},
+        blockCase{"PROCESSOR without PROGRAM", reg("DIGITAL_REG", "PROCESSOR", reply), incomplete},
+        blockCase{"TIMEOUT without PORT", reg("BISTATE_REG", "TIMEOUT", " DRIVER D\n"), incomplete},
+        blockCase{"TIMEOUT of a port never declared", reg("BISTATE_REG", "TIMEOUT", " PORT Q\n"), undefinedName},
+        blockCase{"NETWORK without STATION", reg("BISTATE_REG", "NETWORK", " REGISTER X\n"), incomplete},
+        blockCase{"NETWORK with an empty STATION", reg("BISTATE_REG", "NETWORK", " STATION \"\"\n"), badValue},
+        blockCase{"PING without ADDRESS", reg("BISTATE_REG", "PING", " INTERVAL 5\n"), incomplete},
+        blockCase{"PING of a broadcast-like address", reg("BISTATE_REG", "PING", " ADDRESS 255.1.1.1\n"), badValue},
+        blockCase{"PING of a loopback other than 127.0.0.1", reg("BISTATE_REG", "PING", " ADDRESS 127.0.0.2\n"), badValue},
+        blockCase{"an INTERVAL below a second", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n INTERVAL 0.999\n"), badValue},
+        blockCase{"a negative TIMEOUT", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT -1\n"), badValue},
+        blockCase{"TIMEOUT 0", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT 0\n"), badValue},
         blockCase{"a TIMEOUT beyond 32-bit milliseconds",
-                  reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT 4294967.295\n"), 5},
-        blockCase{"RETRIES 0", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n RETRIES 0\n"), 5},
+                  reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n TIMEOUT 4294967.295\n"), badValue},
+        blockCase{"RETRIES 0", reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n RETRIES 0\n"), badValue},
         blockCase{"ERROR_AS_ALARM twice",
-                  reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n ERROR_AS_ALARM NO\n ERROR_AS_ALARM NO\n"), 10}));
+                  reg("BISTATE_REG", "PING", " ADDRESS 10.0.0.1\n ERROR_AS_ALARM NO\n ERROR_AS_ALARM NO\n"), keywordTwice}));
 
 TEST_F(sourceDeclarations, missingMessageIsNamedInTheFault) {
     gloadOutcome outcome = load(equipment + reg("DIGITAL_REG", "DIRECT", " RESPONSE P, D, NONE\n TYPE BYTE\n"));
-    EXPECT_EQ(outcome.code, 13);
+    EXPECT_EQ(outcome.code, undefinedName);
     EXPECT_NE(outcome.detail.find("register R"), std::string::npos) << outcome.detail;
     EXPECT_NE(outcome.detail.find("NONE"), std::string::npos) << outcome.detail;
 }
@@ -170,7 +171,7 @@ TEST_F(sourceDeclarations, timeoutSourcesFollowTheirPortOrDriver) {
     ASSERT_EQ(load(equipment + reg("BISTATE_REG", "TIMEOUT", " PORT P\n") +
                    "BISTATE_REG R2\n SOURCE TIMEOUT\n PORT P\n DRIVER D\n END\nEND\n")
                   .code,
-              0);
+              ok);
     const auto& followers = station->ports().find("P")->timeoutFollowers();
     ASSERT_EQ(followers.size(), 2u);
     EXPECT_EQ(followers[0].driver, nullptr);
@@ -181,7 +182,7 @@ TEST_F(sourceDeclarations, networkSourcesJoinTheStationsListInFileOrder) {
     ASSERT_EQ(load(reg("BISTATE_REG", "NETWORK", " STATION B\n REGISTER PUMP\n") +
                    "BISTATE_REG R2\n SOURCE NETWORK\n STATION A\n END\nEND\n")
                   .code,
-              0);
+              ok);
     const auto& sources = station->networkSources();
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(sources[0]->stationName(), gstr("B"));
@@ -193,7 +194,7 @@ TEST_F(sourceDeclarations, networkSourcesJoinTheStationsListInFileOrder) {
 }
 
 TEST_F(sourceDeclarations, pingDurationsAreSecondsRoundedUpToMilliseconds) {
-    ASSERT_EQ(load(reg("BISTATE_REG", "PING", " ADDRESS 127.0.0.1\n INTERVAL 4.35\n TIMEOUT 0.0001\n")).code, 0);
+    ASSERT_EQ(load(reg("BISTATE_REG", "PING", " ADDRESS 127.0.0.1\n INTERVAL 4.35\n TIMEOUT 0.0001\n")).code, ok);
     auto* ping = dynamic_cast<gpingSource*>(station->registers().find("R")->supplement()->source());
     ASSERT_NE(ping, nullptr);
     EXPECT_EQ(ping->intervalMs(), 4350u);

@@ -19,11 +19,12 @@ namespace korval {
 namespace {
 
 using test::registerFixture;
+using enum gloadCode;
 
 struct blockCase {
     const char* what;
     std::string text;
-    int32_t code;
+    gloadCode code;
 };
 
 void PrintTo(const blockCase& c, std::ostream* out) { *out << c.what; }
@@ -44,20 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
         blockCase{"members declared later, any class, and a program",
                   "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  REGISTER B\n  PROGRAM P\n END\nEND\n" + members +
                       "PROGRAM P\nEND\n",
-                  0},
-        blockCase{"grand summary", "BISTATE_REG G\n LEVEL ALARM\n SOURCE GRAND SUMMARY\n END\nEND\n", 0},
-        blockCase{"a member listed twice", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  REGISTER A\n END\nEND\n" + members, 5},
-        blockCase{"the summary as its own member", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER S\n END\nEND\n", 5},
-        blockCase{"two members on one line", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A, B\n END\nEND\n" + members, 5},
-        blockCase{"no member", "BISTATE_REG S\n SOURCE SUMMARY\n END\nEND\n", 11},
-        blockCase{"a member never declared", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER X\n END\nEND\n", 13},
-        blockCase{"a program never declared", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  PROGRAM Q\n END\nEND\n" + members, 13},
+                  ok},
+        blockCase{"grand summary", "BISTATE_REG G\n LEVEL ALARM\n SOURCE GRAND SUMMARY\n END\nEND\n", ok},
+        blockCase{"a member listed twice", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  REGISTER A\n END\nEND\n" + members, badValue},
+        blockCase{"the summary as its own member", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER S\n END\nEND\n", badValue},
+        blockCase{"two members on one line", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A, B\n END\nEND\n" + members, badValue},
+        blockCase{"no member", "BISTATE_REG S\n SOURCE SUMMARY\n END\nEND\n", incomplete},
+        blockCase{"a member never declared", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER X\n END\nEND\n", undefinedName},
+        blockCase{"a program never declared", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  PROGRAM Q\n END\nEND\n" + members, undefinedName},
         blockCase{"two programs", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  PROGRAM P\n  PROGRAM P\n END\nEND\n" +
-                                      members + "PROGRAM P\nEND\n", 10},
-        blockCase{"an empty member name", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER \"\"\n END\nEND\n", 5},
-        blockCase{"an empty program name", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  PROGRAM \"\"\n END\nEND\n" + members, 5},
-        blockCase{"a keyword in a grand summary", "BISTATE_REG G\n SOURCE GRAND SUMMARY\n  REGISTER A\n END\nEND\n" + members, 3},
-        blockCase{"a grand summary of another class", "ANALOG_REG G\n SOURCE GRAND SUMMARY\n END\nEND\n", 5}));
+                                      members + "PROGRAM P\nEND\n", keywordTwice},
+        blockCase{"an empty member name", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER \"\"\n END\nEND\n", badValue},
+        blockCase{"an empty program name", "BISTATE_REG S\n SOURCE SUMMARY\n  REGISTER A\n  PROGRAM \"\"\n END\nEND\n" + members, badValue},
+        blockCase{"a keyword in a grand summary", "BISTATE_REG G\n SOURCE GRAND SUMMARY\n  REGISTER A\n END\nEND\n" + members, unknownKeyword},
+        blockCase{"a grand summary of another class", "ANALOG_REG G\n SOURCE GRAND SUMMARY\n END\nEND\n", badValue}));
 
 // Three bistate members A, B, C of the summary S, each with a normal value.
 class summary : public registerFixture {

@@ -200,7 +200,7 @@ TEST_F(screenRecords, everyKindOfObjectArrivesAsDeclared) {
     useLibrary(test::writeFile("lib.korval-images", test::image(1, 1, test::bytes({34, 0})) +
                                                         test::named("pump", test::image(2, 3, test::bytes({5, 1, 5, 1, 5, 1}))))
                    .string());
-    ASSERT_EQ(load(everyKind).code, 0);
+    ASSERT_EQ(load(everyKind).code, gloadCode::ok);
     transfer();
     expectSameRecords();
 
@@ -248,7 +248,7 @@ TEST_F(screenRecords, everyKindOfObjectArrivesAsDeclared) {
 
 TEST_F(screenRecords, aReceivedIndicatorFollowsItsRegister) {
     ASSERT_EQ(load("BISTATE_REG PUMP\n LEVEL ALARM\nEND\nSCREEN S\n BISTATE_IND ELLIPSE\n  REGISTER PUMP\n END\nEND\n").code,
-              0);
+              gloadCode::ok);
     transfer();
     fmemoryStream declaration;
     declaration.setProtocolVersion(520);
@@ -268,7 +268,7 @@ TEST_F(screenRecords, theDemoScreensTogetherHoldEveryKindAndArriveWhole) {
     const std::filesystem::path examples = std::filesystem::path(std::getenv("KORVAL_TEST_DATA")) / "examples";
     useLibrary((examples / "demo.korval-images").string());
     std::ifstream demo(examples / "demo.stn", std::ios::binary);
-    ASSERT_EQ(load(std::string(std::istreambuf_iterator<char>(demo), {})).code, 0);
+    ASSERT_EQ(load(std::string(std::istreambuf_iterator<char>(demo), {})).code, gloadCode::ok);
     transfer();
     expectSameRecords();
 
@@ -404,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
         recordCase{"two acknowledge controls", screenOf({}, ackControl(text("P")) + ackControl(text("P"))), bad}));
 
 TEST_F(screenRecords, aScreenIsReceivedOnce) {
-    ASSERT_EQ(load("SCREEN S\nEND\n").code, 0);
+    ASSERT_EQ(load("SCREEN S\nEND\n").code, gloadCode::ok);
     fmemoryStream stream;
     station->screens().find("S")->transmitDeclaration(stream);
     station->screens().find("S")->transmitDeclaration(stream);

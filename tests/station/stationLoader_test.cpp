@@ -23,6 +23,7 @@ namespace korval {
 namespace {
 
 using test::stationFixture;
+using enum gloadCode;
 
 // A complete driver, mask and port that other cases build on.
 const std::string pollingPort =
@@ -33,7 +34,7 @@ const std::string pollingPort =
 struct loaderCase {
     const char* what;
     std::string text;
-    int32_t code;
+    gloadCode code;
     uint32_t line;  // 0: not checked
 };
 
@@ -48,7 +49,7 @@ TEST_P(stationLoaderCodes, answerTheirCodeAndLine) {
     if (c.line) {
         EXPECT_EQ(outcome.line, c.line) << c.what;
     }
-    if (c.code != 0) {
+    if (c.code != ok) {
         EXPECT_FALSE(station->isLoaded());
         EXPECT_EQ(station->registers().count() + station->drivers().count() + station->programs().count(), 0u)
             << "a rejected file leaves nothing behind";
@@ -58,34 +59,37 @@ TEST_P(stationLoaderCodes, answerTheirCodeAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     stationFiles, stationLoaderCodes,
     ::testing::Values(
-        loaderCase{"only comments and blanks", "# a station\n\n   \t\n#END\n", 0, 0},
-        loaderCase{"words in any case", "bistate_reg A\n  title \"a\"\n  end\n", 0, 0},
-        loaderCase{"complete polling port", pollingPort, 0, 0},
-        loaderCase{"unknown record word", "# c\nSTATION X\nEND\n", 2, 2},
-        loaderCase{"unknown keyword", "PROGRAM P\n  BOGUS 1\nEND\n", 3, 2},
-        loaderCase{"keyword of another declaration", "MASK M\n  COMMAND A, B\nEND\n", 3, 2},
-        loaderCase{"name of two fields", "PROGRAM P, Q\nEND\n", 4, 1},
-        loaderCase{"empty quoted name", "PROGRAM \"\"\nEND\n", 4, 1},
-        loaderCase{"END carrying a value", "PROGRAM P\nEND now\n", 5, 2},
-        loaderCase{"bad LEVEL", "ANALOG_REG A\n  LEVEL HIGH\nEND\n", 5, 2},
-        loaderCase{"zero mask TIMEOUT", "MASK M\n  PATTERN \"x\"\n  BUFFER_SIZE 1\n  TIMEOUT 0\nEND\n", 5, 4},
-        loaderCase{"zero BUFFER_SIZE", "MASK M\n  BUFFER_SIZE 0\nEND\n", 5, 2},
-        loaderCase{"duplicate command name", "DRIVER D\n  COMMAND A, \"x\"\n  COMMAND A, \"y\"\nEND\n", 5, 3},
-        loaderCase{"record word without name", "\nPROGRAM   \nEND\n", 6, 2},
-        loaderCase{"TITLE without value", "PROGRAM P\n  TITLE\nEND\n", 7, 2},
-        loaderCase{"file ends inside a declaration", "PROGRAM P\n  CODE \"END\"\n", 8, 0},
-        loaderCase{"register declared twice, other class", "ANALOG_REG A\nEND\nBISTATE_REG A\nEND\n", 9, 3},
-        loaderCase{"two TITLE lines", "PROGRAM P\n  TITLE a\n  TITLE b\nEND\n", 10, 3},
-        loaderCase{"polling sequence without POLL", "PORT COM1\n  POLLING_SEQUENCE\n  END\nEND\n", 11, 3},
-        loaderCase{"mask without buffer size", "MASK M\n  PATTERN \"x\"\n  TIMEOUT 1\nEND\n", 11, 4},
-        loaderCase{"command expecting an undeclared response", "DRIVER D\n  COMMAND A, \"x\", R\nEND\n", 11, 3},
-        loaderCase{"program referred to, never declared", "BISTATE_REG A\n  ON_CONTROL NOWHERE\nEND\n", 13, 0},
-        loaderCase{"mask referred to, never declared", "DRIVER D\n  RESPONSE R, NOMASK\nEND\n", 13, 0},
-        loaderCase{"POLL of an undeclared driver", "PORT COM1\n  POLLING_SEQUENCE\n    POLL X, A\n  END\nEND\n", 14, 0},
+        loaderCase{"only comments and blanks", "# a station\n\n   \t\n#END\n", ok, 0},
+        loaderCase{"words in any case", "bistate_reg A\n  title \"a\"\n  end\n", ok, 0},
+        loaderCase{"complete polling port", pollingPort, ok, 0},
+        loaderCase{"unknown record word", "# c\nSTATION X\nEND\n", notARecordWord, 2},
+        loaderCase{"unknown keyword", "PROGRAM P\n  BOGUS 1\nEND\n", unknownKeyword, 2},
+        loaderCase{"keyword of another declaration", "MASK M\n  COMMAND A, B\nEND\n", unknownKeyword, 2},
+        loaderCase{"name of two fields", "PROGRAM P, Q\nEND\n", badName, 1},
+        loaderCase{"empty quoted name", "PROGRAM \"\"\nEND\n", badName, 1},
+        loaderCase{"END carrying a value", "PROGRAM P\nEND now\n", badValue, 2},
+        loaderCase{"bad LEVEL", "ANALOG_REG A\n  LEVEL HIGH\nEND\n", badValue, 2},
+        loaderCase{"zero mask TIMEOUT", "MASK M\n  PATTERN \"x\"\n  BUFFER_SIZE 1\n  TIMEOUT 0\nEND\n", badValue, 4},
+        loaderCase{"zero BUFFER_SIZE", "MASK M\n  BUFFER_SIZE 0\nEND\n", badValue, 2},
+        loaderCase{"duplicate command name", "DRIVER D\n  COMMAND A, \"x\"\n  COMMAND A, \"y\"\nEND\n", badValue, 3},
+        loaderCase{"record word without name", "\nPROGRAM   \nEND\n", noName, 2},
+        loaderCase{"TITLE without value", "PROGRAM P\n  TITLE\nEND\n", emptyValue, 2},
+        loaderCase{"file ends inside a declaration", "PROGRAM P\n  CODE \"END\"\n", endOfFile, 0},
+        loaderCase{"register declared twice, other class", "ANALOG_REG A\nEND\nBISTATE_REG A\nEND\n", definedTwice, 3},
+        loaderCase{"two TITLE lines", "PROGRAM P\n  TITLE a\n  TITLE b\nEND\n", keywordTwice, 3},
+        loaderCase{"polling sequence without POLL", "PORT COM1\n  POLLING_SEQUENCE\n  END\nEND\n", incomplete, 3},
+        loaderCase{"mask without buffer size", "MASK M\n  PATTERN \"x\"\n  TIMEOUT 1\nEND\n", incomplete, 4},
+        loaderCase{"command expecting an undeclared response", "DRIVER D\n  COMMAND A, \"x\", R\nEND\n", incomplete, 3},
+        loaderCase{"program referred to, never declared", "BISTATE_REG A\n  ON_CONTROL NOWHERE\nEND\n", undefinedName,
+                   0},
+        loaderCase{"mask referred to, never declared", "DRIVER D\n  RESPONSE R, NOMASK\nEND\n", undefinedName, 0},
+        loaderCase{"POLL of an undeclared driver", "PORT COM1\n  POLLING_SEQUENCE\n    POLL X, A\n  END\nEND\n",
+                   portCheck, 0},
         loaderCase{"POLL of a missing command", pollingPort + "PORT COM2\n POLLING_SEQUENCE\n  POLL RTU, NONE\n END\nEND\n",
-                   14, 0},
+                   portCheck, 0},
         loaderCase{"POLL of a REPLY",
-                   "PORT P\n POLLING_SEQUENCE\n  POLL D, R\n END\nEND\nDRIVER D\n REPLY R, \"ok\"\nEND\n", 14, 0}),
+                   "PORT P\n POLLING_SEQUENCE\n  POLL D, R\n END\nEND\nDRIVER D\n REPLY R, \"ok\"\nEND\n",
+                   portCheck, 0}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name) {
@@ -97,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
 using stationLoader = stationFixture;
 
 TEST_F(stationLoader, namesAreCaseSensitiveAndTablesSeparate) {
-    ASSERT_EQ(load("DIGITAL_REG Pump\nEND\nDIGITAL_REG PUMP\nEND\nDRIVER Pump\nEND\n").code, 0);
+    ASSERT_EQ(load("DIGITAL_REG Pump\nEND\nDIGITAL_REG PUMP\nEND\nDRIVER Pump\nEND\n").code, ok);
     EXPECT_EQ(station->registers().count(), 2u);
     EXPECT_EQ(station->drivers().count(), 1u);
 }
 
 TEST_F(stationLoader, forwardReferencesResolveWhenDeclaredLater) {
-    ASSERT_EQ(load("BISTATE_REG A\n  ON_CONTROL LATER\n  OFF_CONTROL LATER\nEND\nPROGRAM LATER\nEND\n").code, 0);
+    ASSERT_EQ(load("BISTATE_REG A\n  ON_CONTROL LATER\n  OFF_CONTROL LATER\nEND\nPROGRAM LATER\nEND\n").code, ok);
     gregister* a = station->registers().find("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->control(gregister::controlEvent::on), station->programs().find("LATER"));
@@ -111,27 +115,48 @@ TEST_F(stationLoader, forwardReferencesResolveWhenDeclaredLater) {
 }
 
 TEST_F(stationLoader, successLogsTheOpeningAndFailureDoesNot) {
-    ASSERT_EQ(load("PROGRAM P\nEND\n", "site.stn").code, 0);
+    ASSERT_EQ(load("PROGRAM P\nEND\n", "site.stn").code, ok);
     ASSERT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].first, geventKind::station);
     EXPECT_EQ(events.events[0].second, "Fichier de station " + station->path() + " ouvert");
     EXPECT_EQ(station->fileName(), "site.stn");
 
-    ASSERT_EQ(load("PROGRAM P\n").code, 8);
+    ASSERT_EQ(load("PROGRAM P\n").code, endOfFile);
     EXPECT_EQ(events.events.size(), 1u);
+}
+
+// The report names the first ten and counts the rest, however many there are.
+TEST_F(stationLoader, undefinedNamesAreReportedAsTheFirstTenAndACountOfTheRest) {
+    for (size_t undefined : {3u, 10u, 11u, 300u}) {
+        std::string text;
+        for (size_t i = 0; i < undefined; ++i) {
+            text += "BISTATE_REG R" + std::to_string(i) + "\n  ON_CONTROL P" + std::to_string(i) + "\nEND\n";
+        }
+        const gloadOutcome outcome = load(text);
+        ASSERT_EQ(outcome.code, undefinedName);
+        const std::string& report = outcome.detail;
+        ASSERT_EQ(report.rfind("never declared: PROGRAM P", 0), 0u) << report;
+        size_t named = 0;
+        for (size_t at = report.find("PROGRAM P"); at != std::string::npos; at = report.find("PROGRAM P", at + 1)) {
+            ++named;
+        }
+        EXPECT_EQ(named, std::min<size_t>(undefined, 10)) << report;
+        const std::string rest = " and " + std::to_string(undefined - named) + " more";
+        EXPECT_EQ(report.ends_with(rest), undefined > 10) << report;
+    }
 }
 
 TEST_F(stationLoader, missingFileAsksRetryThenFailsWithCodeOne) {
     ui.answers = {gmessageAnswer::Retry, gmessageAnswer::Cancel};
     gloadOutcome outcome = openStation(*station, (test::freshFolder() / "absent.stn").string());
-    EXPECT_EQ(outcome.code, 1);
+    EXPECT_EQ(outcome.code, openFailed);
     ASSERT_EQ(ui.shown.size(), 2u) << "asked twice, and no invalid-file message after";
     EXPECT_NE(ui.shown[0].find("n'a pas pu été trouvé"), std::string::npos);
 }
 
 TEST_F(stationLoader, rejectedFileIsReportedOnceWithItsFullPath) {
     auto path = test::writeFile("bad.stn", "NOT_A_RECORD\n");
-    EXPECT_EQ(openStation(*station, path.string()).code, 2);
+    EXPECT_EQ(openStation(*station, path.string()).code, notARecordWord);
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0], "Le fichier " + path.string() + " n'est pas un fichier de station K.O.R.V.A.L. valide.");
 }
@@ -139,12 +164,12 @@ TEST_F(stationLoader, rejectedFileIsReportedOnceWithItsFullPath) {
 TEST_F(stationLoader, imageLibraryThatCannotOpenFailsWithCodeFifteenSilently) {
     gstation refusing({ui, events, *settings, [] { return false; }});
     auto path = test::writeFile("a.stn", "PROGRAM P\nEND\n");
-    EXPECT_EQ(openStation(refusing, path.string()).code, 15);
+    EXPECT_EQ(openStation(refusing, path.string()).code, imageLibrary);
     EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(stationLoader, portResolvesItsPollsAndListsItsDrivers) {
-    ASSERT_EQ(load(pollingPort).code, 0);
+    ASSERT_EQ(load(pollingPort).code, ok);
     gport* port = station->ports().find("COM1");
     ASSERT_NE(port, nullptr);
     ASSERT_EQ(port->pollingSequence().size(), 1u);
@@ -161,7 +186,7 @@ TEST_F(stationLoader, parameterTakesItsStoredValueOverItsDefault) {
     settings->writeText(gparameter::settingsKey("site.stn"), "STORED", "from settings");
     ASSERT_EQ(load("PARAMETER STORED\n DEFAULT a\nEND\nPARAMETER PLAIN\n DEFAULT \"b, c\"\nEND\nPARAMETER NONE\nEND\n",
                    "site.stn").code,
-              0);
+              ok);
     EXPECT_EQ(station->parameters().find("STORED")->value(), "from settings");
     EXPECT_EQ(station->parameters().find("PLAIN")->value(), "b, c");
     EXPECT_TRUE(station->parameters().find("NONE")->value().isEmpty());
@@ -171,7 +196,7 @@ TEST_F(stationLoader, registerOptionsTakeTheirDefaultsAtTheEnd) {
     ASSERT_EQ(load("ANALOG_REG A\n LEVEL LATCHING ALARM\n SET_TITLE YES\nEND\n"
                    "BISTATE_REG B\n ASK_MASK YES\n SET_LOG_STRINGS YES\n MASK NO\n AUTO_MASK NO\nEND\n")
                   .code,
-              0);
+              ok);
     gregister* a = station->registers().find("A");
     EXPECT_EQ(a->level(), 3);
     EXPECT_TRUE(a->latching());
@@ -189,7 +214,7 @@ TEST_F(stationLoader, registerOptionsTakeTheirDefaultsAtTheEnd) {
 TEST_F(stationLoader, tablesAreWalkedInBucketOrder) {
     std::string text;
     for (const char* name : {"ZETA", "ALPHA", "MID", "B2", "X"}) text += "DIGITAL_REG " + std::string(name) + "\nEND\n";
-    ASSERT_EQ(load(text).code, 0);
+    ASSERT_EQ(load(text).code, ok);
     std::vector<uint32_t> buckets;
     station->registers().forEach([&](gregister& r) { buckets.push_back(station->registers().bucketOf(r.name())); });
     EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end()));
@@ -197,7 +222,8 @@ TEST_F(stationLoader, tablesAreWalkedInBucketOrder) {
 }
 
 TEST_F(stationLoader, programTextJoinsCodeLinesInOrder) {
-    ASSERT_EQ(load("PROGRAM P\n CODE \"10 A = 1\"\n CODE \"   \"\n CODE \"20 GOTO 10\"\nEND\nPROGRAM EMPTY\nEND\n").code, 0);
+    ASSERT_EQ(load("PROGRAM P\n CODE \"10 A = 1\"\n CODE \"   \"\n CODE \"20 GOTO 10\"\nEND\nPROGRAM EMPTY\nEND\n").code,
+              ok);
     EXPECT_EQ(station->programs().find("P")->text(), "10 A = 1\n   \n20 GOTO 10");
     EXPECT_TRUE(station->programs().find("EMPTY")->text().isNull());
     const auto& table = station->programs().find("P")->lineTable();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
+
+namespace korval {
+
+// Failure messages show a loader code as its number, as `korval-station check` does.
+inline void PrintTo(gloadCode code, std::ostream* out) { *out << "code " << static_cast<int>(code); }
+
+}  // namespace korval
 
 namespace korval::test {
 

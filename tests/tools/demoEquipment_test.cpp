@@ -41,7 +41,7 @@ class DemoEquipment : public test::stationFixture {};
 TEST_F(DemoEquipment, AnswersTheDemoStationWithWhatItsMasksRecognise) {
     const char* source = std::getenv("KORVAL_TEST_DATA");
     if (!source) GTEST_SKIP() << "KORVAL_TEST_DATA names the source folder";
-    ASSERT_EQ(load(readText(std::string(source) + "/examples/demo.stn"), "demo.stn").code, 0);
+    ASSERT_EQ(load(readText(std::string(source) + "/examples/demo.stn"), "demo.stn").code, gloadCode::ok);
     simRules rules;
     simRulesParse parse = loadSimRules(std::string(source) + "/examples/demo.sim", rules);
     ASSERT_TRUE(parse.ok) << parse.line << ": " << parse.message;

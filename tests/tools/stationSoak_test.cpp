@@ -69,7 +69,7 @@ TEST(stationSoak, TellsAConsistentStoryOfAlarmsAcknowledgementsAndFaults) {
     watchedEventSink events;
     gsettingsStore settings = gsettingsStore::openMachine();
     gstation station({ui, events, settings});
-    ASSERT_EQ(station.loadStation(writeFile("soak.stn", stationText).string()).code, 0);
+    ASSERT_EQ(station.loadStation(writeFile("soak.stn", stationText).string()).code, gloadCode::ok);
     station.ports().find(gstr("POWER_LINE"))->redirectLine(power.sim->terminalPath());
     station.ports().find(gstr("SHELTER_LINE"))->redirectLine(shelter.sim->terminalPath());
 

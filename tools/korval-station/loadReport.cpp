@@ -7,7 +7,7 @@ namespace korval {
 
 void printOutcome(const std::string& path, const gloadOutcome& outcome) {
     std::printf("%s: code %d\n", path.c_str(), static_cast<int>(outcome.code));
-    if (outcome.code == 0) return;
+    if (outcome.code == gloadCode::ok) return;
     if (outcome.line) {
         std::printf("%s:%u: stopped at \"%s\"", path.c_str(), outcome.line, outcome.word.c_str());
         if (!outcome.detail.empty()) std::printf(" (%s)", outcome.detail.c_str());

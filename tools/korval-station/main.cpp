@@ -36,10 +36,10 @@ int check(const std::string& path) {
     gstation station({console, events, settings});
     gloadOutcome outcome = openStation(station, path);
     printOutcome(path, outcome);
-    if (outcome.code == 0) {
+    if (outcome.code == gloadCode::ok) {
         for (const auto& [kind, count] : countObjects(station)) std::printf("  %-10s %u\n", kind, count);
     }
-    return outcome.code;
+    return static_cast<int>(outcome.code);
 }
 
 // Exit codes of `scl`: a script error, a bad argument, an unreadable program file.

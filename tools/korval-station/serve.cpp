@@ -88,9 +88,9 @@ int serveStation(const gserveOptions& options) {
 
     gstation station({console, log, machine});
     const gloadOutcome outcome = openStation(station, options.stationPath);
-    if (outcome.code != 0) {
+    if (outcome.code != gloadCode::ok) {
         printOutcome(options.stationPath, outcome);
-        return outcome.code;
+        return static_cast<int>(outcome.code);
     }
     for (const auto& [portName, path] : options.devices) {
         gport* port = findPort(station, portName);
