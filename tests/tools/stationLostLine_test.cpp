@@ -91,7 +91,7 @@ TEST_F(stationLostLine, showsNoStaleValueAndTellsItsStoryOnce) {
     const std::filesystem::path link = freshFolder() / "ttyKORVAL0";
     auto equipment = std::make_unique<simEquipment>(rules);
     pointLink(link, equipment->sim->terminalPath());
-    ASSERT_EQ(station.loadStation(writeFile("site.stn", stationText).string()).code, 0);
+    ASSERT_EQ(station.loadStation(writeFile("site.stn", stationText).string()).code, gloadCode::ok);
     station.ports().find(gstr("EQUIPMENT"))->redirectLine(link.string());
 
     gstationRuntime runtime(station, {events});
