@@ -29,12 +29,16 @@ greceiveResult gpollingSequence::receiveKeyword(int32_t id, const gstr& value) {
 
 namespace {
 
-// Line settings are the whole value ("9600, 8N1, no flow control"): their commas
-// belong to the text, which must parse.
+// Line settings are the whole value (9600, 8N1, no flow control), whose commas
+// belong to the text, or that text as one quoted field; either way it must parse.
 greceiveResult lineSettingsOnce(const gstr& value, gstr& text, glineSettings& parsed) {
     if (!text.isNull()) return greceiveResult::twice;
-    if (value.isEmpty() || !parseLineSettings(value.view(), parsed)) return greceiveResult::badValue;
-    text = value;
+    gstr settings = value;
+    if (value.view().starts_with('"') && singleField(value, settings) != greceiveResult::accepted) {
+        return greceiveResult::badValue;
+    }
+    if (settings.isEmpty() || !parseLineSettings(settings.view(), parsed)) return greceiveResult::badValue;
+    text = std::move(settings);
     return greceiveResult::accepted;
 }
 

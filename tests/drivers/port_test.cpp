@@ -33,6 +33,9 @@ TEST_F(portDeclaration, valuesThatDoNotReadRejectTheFile) {
         {"  SETTINGS 9600, 8N3, no flow control\n", badValue},
         {"  SETTINGS 9600,8N1,no flow control\n", badValue},
         {"  SETTINGS fast\n", badValue},
+        {"  SETTINGS \"9600, 8N1, no flow control\", 8N1\n", badValue},
+        {"  SETTINGS \"9600, 8N3, no flow control\"\n", badValue},
+        {"  SETTINGS \"\"\n", badValue},
         {"  SETTINGS\n", emptyValue},
         {"  SETTINGS 9600, 8N1, no flow control\n  SETTINGS 9600, 8N1, no flow control\n", keywordTwice},
         {"  DEVICE dev/ttyS0\n", badValue},
@@ -52,6 +55,12 @@ TEST_F(portDeclaration, withoutSettingsTheLineTakesTheDefaults) {
     EXPECT_EQ(port().lineSettings(), glineSettings{});
     EXPECT_EQ(port().linePath(), "/dev/ttyUSB0");
     EXPECT_EQ(port().minimumDelayMs(), 0);
+}
+
+TEST_F(portDeclaration, settingsMayBeWrittenAsOneQuotedField) {
+    ASSERT_EQ(loadPort("  SETTINGS \"9600, 7E2, XON/XOFF\"\n").code, ok);
+    EXPECT_EQ(port().lineSettings(), (glineSettings{9600, 7, gparity::even, 2, gflowControl::xonXoff}));
+    EXPECT_EQ(port().settings(), "9600, 7E2, XON/XOFF");
 }
 
 TEST_F(portDeclaration, flowControlKeywordOverridesTheSettingsText) {
