@@ -242,7 +242,8 @@ TEST_F(eventLog, theFileStaysHeldThroughTrimsAndChanges) {
     EXPECT_EQ(refused.holder, getpid());
     log.write("still here", 0, gorigin::local, gforward::no);
     EXPECT_NE(contents().find("- still here\n"), std::string::npos) << "the old file kept";
-    EXPECT_EQ(second.open(file.string()).outcome, glogOpenOutcome::inUse);
+    plog third{ui};
+    EXPECT_EQ(third.open(file.string()).outcome, glogOpenOutcome::inUse) << "and still held";
 }
 
 // A child process that holds path as its log file until it is killed.

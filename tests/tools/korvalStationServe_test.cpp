@@ -120,6 +120,7 @@ std::vector<std::string> sortedLines(const std::string& text, size_t skip = 0) {
 }
 
 TEST_F(stationService, ASecondServiceOnTheSameFolderStopsAndTheFirstKeepsItsLog) {
+    fs::remove(defaultLogFile());  // left by the services of earlier tests
     childRun first = serve({});
     const milliseconds wait(5000);
     std::string out = readUntil(first.out, "Alarme Porte normale\n", wait);
