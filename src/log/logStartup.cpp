@@ -14,16 +14,18 @@ constexpr const char* cannotOpenMessage = "K.O.R.V.A.L. n'a pas pu ouvrir le fic
 
 }  // namespace
 
-bool startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user, goperatorInterface& ui) {
+glogOpening startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user,
+                          goperatorInterface& ui) {
     glogSettings settings = glogSettings::read(machine, user);
-    if (!log.open(settings.logFile)) {
+    glogOpening opening = log.open(settings.logFile);
+    if (opening.outcome == glogOpenOutcome::failed) {
         ui.messageBox(cannotOpenMessage, gmessageButtons::Ok, gmessageIcon::Error);
-        return false;
     }
+    if (!opening) return opening;
     log.applySettings(settings);
     glogPrinterSettings printer = glogPrinterSettings::read(machine);
     if (printer.enabled) log.openPrinter(printer);
-    return true;
+    return opening;
 }
 
 }  // namespace korval

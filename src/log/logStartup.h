@@ -2,15 +2,19 @@
 // given its size, warning and time zone, then the log printer when it is enabled.
 #pragma once
 
+#include "log/logFile.h"
+
 namespace korval {
 
 class plog;
 class gsettingsStore;
 class goperatorInterface;
 
-// False when the log file cannot be opened ("K.O.R.V.A.L. n'a pas pu ouvrir le
-// fichier de journal spécifié." is shown): start-up cannot go on without it. A
-// printer that cannot be opened is shown and left off.
-bool startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user, goperatorInterface& ui);
+// Start-up cannot go on unless the answer is opened. A file that cannot be opened
+// is shown ("K.O.R.V.A.L. n'a pas pu ouvrir le fichier de journal spécifié."); one
+// in use is left to the caller, which names the holder its own way. A printer that
+// cannot be opened is shown and left off.
+glogOpening startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user,
+                          goperatorInterface& ui);
 
 }  // namespace korval

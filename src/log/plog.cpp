@@ -86,31 +86,29 @@ void plog::showSizeWarning(outputState& out) {
     });
 }
 
-bool plog::open(const std::string& path) {
+glogOpening plog::open(const std::string& path) {
     return output_.withLocked([&](outputState& out) {
         if (out.file.isOpen()) throw "file not NULL in plog::open()";
         writeQueued(out);  // recorded while no file was open: printed, not kept
-        if (!out.file.open(path)) {
-            lastError_ = out.file.lastError();
-            return false;
-        }
-        applySizeRule(out);
-        return true;
+        glogOpening opening = out.file.open(path);
+        if (opening) applySizeRule(out);
+        return opening;
     });
 }
 
-bool plog::change(const std::string& path) {
+glogOpening plog::change(const std::string& path) {
     return output_.withLocked([&](outputState& out) {
         if (!out.file.isOpen()) throw "file NULL in plog::change()";
-        plogFile next;
-        if (!next.open(path)) {
-            lastError_ = next.lastError();
-            return false;
+        // Opened a second time, the file would be refused as held by this log.
+        if (!out.file.holds(path)) {
+            plogFile next;
+            glogOpening opening = next.open(path);
+            if (!opening) return opening;
+            writeQueued(out);  // what was recorded before the change belongs to the old file
+            out.file.swap(next);
         }
-        writeQueued(out);  // what was recorded before the change belongs to the old file
-        out.file.swap(next);
         applySizeRule(out);
-        return true;
+        return glogOpening{glogOpenOutcome::opened, path, "", 0};
     });
 }
 

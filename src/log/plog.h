@@ -21,6 +21,9 @@
 // Order. Lines reach the file and the printer in the order their recording took
 // the queue lock: a batch is taken from the queue and written under the output
 // lock, so batches cannot overtake each other.
+// The file. An open log holds an advisory lock on its file (plogFile) until it
+// closes it, so one log in any process writes a file at a time; a second is
+// refused with the holder's process id.
 #pragma once
 
 #include <atomic>
@@ -54,12 +57,15 @@ public:
     plog& operator=(const plog&) = delete;
 
     // Opens (creating it when absent) for appending; throws "file not NULL in
-    // plog::open()" when a file is open. False, staying closed, on failure.
-    bool open(const std::string& path);
+    // plog::open()" when a file is open. Stays closed, saying why, when the file
+    // cannot be opened or another log holds it.
+    glogOpening open(const std::string& path);
     // Opens path first; on success switches to it and closes the old file, on
-    // failure keeps the old one. Throws "file NULL in plog::change()" with none open.
-    bool change(const std::string& path);
+    // failure keeps the old one. Path naming the open file keeps it. Throws "file
+    // NULL in plog::change()" with none open.
+    glogOpening change(const std::string& path);
     void close();
+    // Why the printer could not be opened.
     const std::string& lastError() const { return lastError_; }
 
     // The limit in bytes, 0 for none; clears the warned mark and applies the size rule.

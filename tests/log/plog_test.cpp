@@ -1,6 +1,11 @@
 // The event log: its line format, events from other stations, the log window and
-// forwarding, the file operations, the size rule and its warning, the printer on
-// a pseudo-terminal, and recording from many threads.
+// forwarding, the file operations and the file's lock against other logs, the size
+// rule and its warning, the printer on a pseudo-terminal, and recording from many
+// threads.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -190,9 +195,97 @@ TEST_F(eventLog, fileOperationsInTheWrongStateThrowTheirTexts) {
 }
 
 TEST_F(eventLog, aFileThatCannotBeOpenedLeavesTheLogClosed) {
-    EXPECT_FALSE(log.open((test::freshFolder() / "absent" / "events.log").string()));
-    EXPECT_EQ(log.lastError(), "open: No such file or directory");
+    const glogOpening opening = log.open((test::freshFolder() / "absent" / "events.log").string());
+    EXPECT_EQ(opening.outcome, glogOpenOutcome::failed);
+    EXPECT_EQ(opening.error, "open: No such file or directory");
     EXPECT_TRUE(log.open(file.string())) << "still closed, so it may be opened";
+}
+
+TEST_F(eventLog, aSecondLogIsRefusedTheFileAndTheFirstKeepsEveryLine) {
+    ASSERT_TRUE(log.open(file.string()));
+    plog second{ui};
+    std::string expected;
+    for (int i = 0; i < 50; ++i) {
+        log.write("first " + std::to_string(i), 0, gorigin::local, gforward::no);
+        expected += "N 03/15/2025 14:02:03 - first " + std::to_string(i) + "\n";
+        if (i % 10 != 0) continue;
+        const glogOpening refused = second.open(file.string());
+        EXPECT_EQ(refused.outcome, glogOpenOutcome::inUse);
+        EXPECT_EQ(refused.holder, getpid()) << "a log of this very process";
+        EXPECT_EQ(refused.path, file.string());
+        second.write("second " + std::to_string(i), 0, gorigin::local, gforward::no);
+        second.flush();
+    }
+    EXPECT_EQ(contents(), expected);
+    log.close();
+    EXPECT_TRUE(second.open(file.string())) << "free once the first closed it";
+}
+
+TEST_F(eventLog, theFileStaysHeldThroughTrimsAndChanges) {
+    log.setMaxSize(1000);
+    ASSERT_TRUE(log.open(file.string()));
+    for (int i = 0; i < 100; ++i) log.write("event " + std::to_string(i), 1, gorigin::local, gforward::no);
+    ASSERT_LE(contents().size(), 1000u) << "trimmed";
+    plog second{ui};
+    EXPECT_EQ(second.open(file.string()).outcome, glogOpenOutcome::inUse);
+
+    std::filesystem::path alias = file.parent_path() / "alias.log";
+    std::filesystem::create_symlink(file, alias);
+    ASSERT_TRUE(log.change(alias.string())) << "the file already open here, under another name";
+    log.write("kept", 0, gorigin::local, gforward::no);
+    EXPECT_NE(contents().find("- kept\n"), std::string::npos);
+
+    auto other = test::freshFolder("other") / "other.log";
+    ASSERT_TRUE(second.open(other.string()));
+    const glogOpening refused = log.change(other.string());
+    EXPECT_EQ(refused.outcome, glogOpenOutcome::inUse);
+    EXPECT_EQ(refused.holder, getpid());
+    log.write("still here", 0, gorigin::local, gforward::no);
+    EXPECT_NE(contents().find("- still here\n"), std::string::npos) << "the old file kept";
+    plog third{ui};
+    EXPECT_EQ(third.open(file.string()).outcome, glogOpenOutcome::inUse) << "and still held";
+}
+
+// A child process that holds path as its log file until it is killed.
+class holdingProcess {
+public:
+    explicit holdingProcess(const std::string& path) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            plogFile held;
+            const char answer = held.open(path) ? 'y' : 'n';
+            if (write(ready[1], &answer, 1) != 1 || answer != 'y') _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char answer = 0;
+        holding = pid > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
+        close(ready[0]);
+    }
+    ~holdingProcess() { kill(); }
+    void kill() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    pid_t pid = -1;
+    bool holding = false;
+};
+
+TEST(eventLogFile, anotherProcessHoldingTheFileIsNamedAndItsDeathFreesTheFile) {
+    const std::string file = (test::freshFolder() / "events.log").string();
+    holdingProcess holder(file);
+    ASSERT_TRUE(holder.holding);
+    watchingOperator ui;
+    plog log(ui);
+    const glogOpening refused = log.open(file);
+    EXPECT_EQ(refused.outcome, glogOpenOutcome::inUse);
+    EXPECT_EQ(refused.holder, holder.pid);
+    holder.kill();
+    EXPECT_TRUE(log.open(file)) << "a holder that died without closing leaves no lock behind";
 }
 
 TEST_F(eventLog, changeSwitchesFilesOnlyWhenTheNewOneOpens) {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/korvalPaths.h"
 #include "support/childProcess.h"
@@ -105,6 +107,42 @@ TEST_F(stationService, PrintsTheTrafficOfACapturedPortAndTheRegisterValues) {
     EXPECT_NE(out.find("  DOOR = 0\n"), std::string::npos) << out;
     kill(service.pid, SIGINT);
     EXPECT_EQ(exitStatus(service), 0);
+}
+
+// The lines of text, sorted: the log window is told outside the log's lock, so
+// lines from two threads may reach stdout in another order than the file.
+std::vector<std::string> sortedLines(const std::string& text, size_t skip = 0) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(std::min(skip, line.size())));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(stationService, ASecondServiceOnTheSameFolderStopsAndTheFirstKeepsItsLog) {
+    fs::remove(defaultLogFile());  // left by the services of earlier tests
+    childRun first = serve({});
+    const milliseconds wait(5000);
+    std::string out = readUntil(first.out, "Alarme Porte normale\n", wait);
+    EXPECT_NE(out.find("Alarme Porte normale\n"), std::string::npos) << out;
+
+    childRun second = serve({});
+    const std::string refused = readUntil(second.err, "\n", wait);
+    kill(second.pid, SIGTERM);  // stops it when it did not stop by itself
+    EXPECT_EQ(exitStatus(second), 75);
+    EXPECT_EQ(refused, "korval-station: the log file " + defaultLogFile().string() + " is held by process " +
+                           std::to_string(first.pid) + "\n");
+
+    command("set DOOR 1");
+    out += readUntil(first.out, "Alarme Porte\n", wait);
+    kill(first.pid, SIGTERM);
+    out += readFor(first.out, 1 << 20, wait);
+    EXPECT_EQ(exitStatus(first), 0);
+    EXPECT_NE(out.find("Alarme Porte\n"), std::string::npos) << out;
+    std::ifstream file(defaultLogFile());
+    std::stringstream logged;
+    logged << file.rdbuf();
+    EXPECT_EQ(sortedLines(logged.str(), 2), sortedLines(out)) << "every line of the first service, and nothing else";
 }
 
 TEST_F(stationService, RefusesAPortTheStationDoesNotHave) {

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <string>
 
 #include "drivers/captureSink.h"
 #include "drivers/port.h"
@@ -66,6 +67,13 @@ void waitForStop(const sigset_t& signals, gstationRuntime& runtime, gstation& st
     }
 }
 
+// A log file belongs to one service at a time: a second service on the same
+// folder stops before its station starts, naming the first.
+void reportLogInUse(const glogOpening& opening) {
+    const std::string holder = opening.holder > 0 ? "process " + std::to_string(opening.holder) : "another process";
+    std::fprintf(stderr, "korval-station: the log file %s is held by %s\n", opening.path.c_str(), holder.c_str());
+}
+
 gport* findPort(gstation& station, const std::string& name) {
     gport* port = station.ports().find(gstr(std::string_view(name)));
     if (!port) std::fprintf(stderr, "korval-station: the station has no port %s\n", name.c_str());
@@ -82,7 +90,12 @@ int serveStation(const gserveOptions& options) {
     gsettingsStore machine = gsettingsStore::openMachine();
     gsettingsStore user = gsettingsStore::openUser();
     plog log(console);
-    if (!startEventLog(log, machine, user, console)) return 1;
+    const glogOpening opening = startEventLog(log, machine, user, console);
+    if (opening.outcome == glogOpenOutcome::inUse) {
+        reportLogInUse(opening);
+        return logFileInUse;
+    }
+    if (!opening) return 1;
     gstdoutLogWindow window;
     log.setWindow(&window);
 

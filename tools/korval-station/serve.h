@@ -14,9 +14,13 @@ struct gserveOptions {
     int watchSeconds = 0;                                       // 0: register values not printed
 };
 
+// Exit status of a service that finds its log file held by another process.
+constexpr int logFileInUse = 75;
+
 // Runs the station until SIGINT or SIGTERM; the exit status: 0 after a clean stop,
 // the loader's code when the station is rejected, 1 when the log cannot be opened,
-// 64 for an option naming a port the station does not have.
+// logFileInUse when another process holds it (the holder named on stderr), 64 for
+// an option naming a port the station does not have.
 int serveStation(const gserveOptions& options);
 
 }  // namespace korval
