@@ -1,8 +1,7 @@
-// The user table file, "users" in the machine folder. Without a header: one record
-// per user in table order (name and a zero byte; salt, 4 bytes little-endian;
-// digest, 20 bytes; level, 1 byte, 5 for the built-in user; sign-on period in ms,
-// 4 bytes little-endian), then the integrity value: SHA-1 of the records followed
-// by the machine key.
+// The user table file "users" in the machine folder, without a header: per user in
+// table order, the name and a zero byte, salt (4 bytes little-endian), digest (20),
+// level (1 byte, 5 for the built-in user), sign-on period in ms (4, little-endian);
+// then the integrity value, SHA-1 of the records followed by the machine key.
 #pragma once
 
 #include <cstdint>

@@ -203,13 +203,13 @@ TEST_F(signOn, aLocalSignOnEndsWhenItsPeriodRunsOut) {
 }
 
 TEST_F(signOn, onlyLocalSignOnsWithAPeriodExpire) {
-    ASSERT_EQ(security->setSignOnPeriod("alice", milliseconds(200)).outcome, guserOutcome::done);
+    ASSERT_EQ(security->setSignOnPeriod("alice", milliseconds(500)).outcome, guserOutcome::done);
     ASSERT_EQ(security->signOn("alice", "alice-password", gsignOnSource::local()), gsignOnOutcome::signedOn);
     ASSERT_EQ(security->signOn("boss", "boss-password", gsignOnSource::local()), gsignOnOutcome::signedOn);
     ASSERT_EQ(security->signOn("alice", "alice-password", gsignOnSource::remote(2)), gsignOnOutcome::refused);
     ASSERT_EQ(security->signOff(gsignOnSource::local()), gsignOffOutcome::signedOff);
     ASSERT_EQ(security->signOn("alice", "alice-password", gsignOnSource::remote(2)), gsignOnOutcome::signedOn);
-    std::this_thread::sleep_for(milliseconds(400));
+    std::this_thread::sleep_for(milliseconds(700));
     EXPECT_EQ(security->status().signedOn->name, "alice");
     EXPECT_EQ(security->status().signedOn->source, gsignOnSource::remote(2));
     EXPECT_TRUE(ui.shown.lines().empty());
