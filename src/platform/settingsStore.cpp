@@ -85,6 +85,16 @@ private:
 
 using Run = gsqliteStatement::Run;
 
+// The value in column of a row whose type is in the column before it.
+gsettingsData dataAt(const Run& run, int column) {
+    switch (static_cast<gsettingsType>(run.number(column - 1))) {
+    case gsettingsType::Number: return static_cast<int32_t>(run.number(column));
+    case gsettingsType::Text: return run.text(column);
+    case gsettingsType::Binary: break;
+    }
+    return run.bytes(column);
+}
+
 // The store's SQL, used by one thread at a time.
 class settingsDatabase {
 public:
@@ -103,8 +113,10 @@ public:
                                    "OR (folded >= (?1 || '\\') AND folded < (?1 || ']'))"),
           removeKeyValues_(connection_, "DELETE FROM settingsValues WHERE keyFolded = ?1 "
                                         "OR (keyFolded >= (?1 || '\\') AND keyFolded < (?1 || ']'))"),
+          selectKeyName_(connection_, "SELECT name FROM settingsKeys WHERE folded = ?1"),
           selectSubKeys_(connection_, "SELECT name FROM settingsKeys WHERE parent = ?1 ORDER BY folded"),
-          selectValues_(connection_, "SELECT name, type FROM settingsValues WHERE keyFolded = ?1 ORDER BY folded") {}
+          selectValues_(connection_,
+                        "SELECT name, type, data FROM settingsValues WHERE keyFolded = ?1 ORDER BY folded") {}
 
     template <class Value, class Extract>
     std::optional<Value> read(std::string_view key, std::string_view name, gsettingsType type, Extract extract) {
@@ -112,6 +124,13 @@ public:
         run.bind(keyPath(key).folded()).bind(fold(name));
         if (!run.nextRow() || run.number(0) != static_cast<int64_t>(type)) return std::nullopt;
         return extract(run);
+    }
+
+    std::optional<gsettingsData> readAny(std::string_view key, std::string_view name) {
+        auto run = selectValue_.run();
+        run.bind(keyPath(key).folded()).bind(fold(name));
+        if (!run.nextRow()) return std::nullopt;
+        return dataAt(run, 1);
     }
 
     bool write(std::string_view key, std::string_view name, settingsData data) {
@@ -148,7 +167,35 @@ public:
         return names;
     }
 
+    std::vector<gsettingsEntry> list(std::string_view key) {
+        keyPath path(key);
+        std::string spelled;
+        for (size_t level = 1; level <= path.depth(); ++level) {
+            auto run = selectKeyName_.run();
+            run.bind(path.folded(level));
+            if (!run.nextRow()) return {};
+            spelled += (level > 1 ? "\\" : "") + run.text(0);
+        }
+        std::vector<gsettingsEntry> entries;
+        listBelow(spelled, path.folded(), entries);
+        return entries;
+    }
+
 private:
+    // A key's values, then each sub-key's in turn; a statement is done with before
+    // the next level runs it again.
+    void listBelow(const std::string& spelled, const std::string& folded, std::vector<gsettingsEntry>& entries) {
+        {
+            auto run = selectValues_.run();
+            run.bind(folded);
+            while (run.nextRow()) entries.push_back({spelled, run.text(0), dataAt(run, 2)});
+        }
+        for (const std::string& name : subKeys(folded)) {
+            const char* separator = spelled.empty() ? "" : "\\";
+            listBelow(spelled + separator + name, folded + separator + fold(name), entries);
+        }
+    }
+
     bool createKey(const keyPath& path) {
         for (size_t level = 1; level <= path.depth(); ++level) {
             auto run = insertKey_.run();
@@ -168,7 +215,7 @@ private:
 
     gsqliteConnection connection_;
     gsqliteStatement insertKey_, upsertValue_, selectValue_, removeValue_, removeKeys_, removeKeyValues_,
-        selectSubKeys_, selectValues_;
+        selectKeyName_, selectSubKeys_, selectValues_;
 };
 
 }  // namespace
@@ -217,6 +264,10 @@ std::optional<std::vector<uint8_t>> gsettingsStore::readBinary(std::string_view 
     });
 }
 
+std::optional<gsettingsData> gsettingsStore::readValue(std::string_view key, std::string_view name) const {
+    return guarded_->withLocked([&](settingsDatabase& database) { return database.readAny(key, name); });
+}
+
 bool gsettingsStore::writeNumber(std::string_view key, std::string_view name, int32_t value) {
     return guarded_->withLocked([&](settingsDatabase& database) { return database.write(key, name, value); });
 }
@@ -243,6 +294,10 @@ std::vector<std::string> gsettingsStore::subKeys(std::string_view key) const {
 
 std::vector<gsettingsValueName> gsettingsStore::values(std::string_view key) const {
     return guarded_->withLocked([&](settingsDatabase& database) { return database.values(key); });
+}
+
+std::vector<gsettingsEntry> gsettingsStore::listValues(std::string_view key) const {
+    return guarded_->withLocked([&](settingsDatabase& database) { return database.list(key); });
 }
 
 }  // namespace korval

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace korval {
@@ -23,6 +24,17 @@ struct gsettingsValueName {
     gsettingsType type;
 
     bool operator==(const gsettingsValueName&) const = default;
+};
+
+// A value of any type: a number, a text or bytes.
+using gsettingsData = std::variant<int32_t, std::string, std::vector<uint8_t>>;
+
+struct gsettingsEntry {
+    std::string key;  // the path as stored, "" for the root
+    std::string name;
+    gsettingsData data;
+
+    bool operator==(const gsettingsEntry&) const = default;
 };
 
 // One store object may serve several threads, and several processes may open the
@@ -49,6 +61,8 @@ public:
     std::optional<std::string> readText(std::string_view key, std::string_view name) const;
     std::string readText(std::string_view key, std::string_view name, std::string_view fallback) const;
     std::optional<std::vector<uint8_t>> readBinary(std::string_view key, std::string_view name) const;
+    // Whatever type the value has.
+    std::optional<gsettingsData> readValue(std::string_view key, std::string_view name) const;
 
     // Writing creates the key and its parents; a value keeps the spelling of its name
     // and a key that of its path as first written.
@@ -62,6 +76,9 @@ public:
     // In case-insensitive order, with the stored spelling.
     std::vector<std::string> subKeys(std::string_view key) const;
     std::vector<gsettingsValueName> values(std::string_view key) const;
+    // Every value of key and of the keys below it, a key's values before its
+    // sub-keys, in the order above; nothing when the key does not exist.
+    std::vector<gsettingsEntry> listValues(std::string_view key) const;
 
 private:
     struct Guarded;

@@ -132,6 +132,36 @@ TEST_F(settingsStoreTest, WritingCreatesEveryParentAndEnumerationIsInCaseInsensi
                                                     {"Open", gsettingsType::Number}}));
 }
 
+TEST_F(settingsStoreTest, AValueOfAnyTypeReadsBackWithItsType) {
+    store.writeNumber("Security", "Salt", -5);
+    store.writeText("Security", "DefaultPassword", "secret");
+    store.writeBinary("Settings", "RemoteHostAddresses", std::vector<uint8_t>{192, 0});
+    EXPECT_EQ(store.readValue("security", "salt"), gsettingsData(int32_t{-5}));
+    EXPECT_EQ(store.readValue("Security", "DefaultPassword"), gsettingsData("secret"s));
+    EXPECT_EQ(store.readValue("Settings", "RemoteHostAddresses"), gsettingsData(std::vector<uint8_t>{192, 0}));
+    EXPECT_EQ(store.readValue("Settings", "Salt"), std::nullopt);
+}
+
+TEST_F(settingsStoreTest, ListingWalksAKeyAndEverythingBelowItWithTheStoredSpelling) {
+    using Entries = std::vector<gsettingsEntry>;
+    store.writeText("", "LogBrowser", "less");
+    store.writeNumber("Settings\\LogPort", "BaudRate", 9600);
+    store.writeNumber("Settings", "UseGMT", 1);
+    store.writeBinary("Settings\\Sounds", "Alarm", std::vector<uint8_t>{1, 2});
+    store.writeNumber("Security", "Salt", 7);
+    store.writeNumber("SettingsOther", "Near", 1);
+    const Entries settings{{"Settings", "UseGMT", 1},
+                           {"Settings\\LogPort", "BaudRate", 9600},
+                           {"Settings\\Sounds", "Alarm", std::vector<uint8_t>{1, 2}}};
+    EXPECT_EQ(store.listValues("SETTINGS"), settings);
+    EXPECT_EQ(store.listValues("settings\\logport\\"), (Entries{{"Settings\\LogPort", "BaudRate", 9600}}));
+    EXPECT_EQ(store.listValues("Nowhere"), Entries{});
+    Entries everything{{"", "LogBrowser", "less"s}, {"Security", "Salt", 7}};
+    everything.insert(everything.end(), settings.begin(), settings.end());
+    everything.push_back({"SettingsOther", "Near", 1});
+    EXPECT_EQ(store.listValues(""), everything);
+}
+
 TEST_F(settingsStoreTest, DeletingAValueLeavesItsNeighboursAndItsKey) {
     store.writeNumber("Settings", "UseGMT", 1);
     store.writeNumber("Settings", "SlowPolling", 1);

@@ -2,6 +2,7 @@
 #include "support/childProcess.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -14,29 +15,49 @@
 
 namespace korval::test {
 
-childRun startProgram(const std::string& program, const std::vector<std::string>& args) {
-    int out[2], err[2];
+childRun startChild(const std::function<int()>& body, childInput input) {
+    int out[2], err[2], in[2] = {-1, -1};
     EXPECT_EQ(pipe(out), 0);
     EXPECT_EQ(pipe(err), 0);
+    if (input == childInput::pipe) {
+        EXPECT_EQ(pipe(in), 0);
+    }
     childRun run;
     run.pid = fork();
     if (run.pid == 0) {
         dup2(out[1], 1);
         dup2(err[1], 2);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        if (input == childInput::pipe) {
+            dup2(in[0], 0);
+            close(in[1]);
+        }
+        _exit(body());
     }
     close(out[1]);
     close(err[1]);
     run.out = out[0];
     run.err = err[0];
+    if (input == childInput::pipe) {
+        close(in[0]);
+        run.in = in[1];
+    }
     return run;
 }
 
+childRun startProgram(const std::string& program, const std::vector<std::string>& args, childInput input) {
+    return startChild(
+        [&] {
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            return 127;
+        },
+        input);
+}
+
 int exitStatus(childRun& run) {
+    if (run.in >= 0) close(run.in);
     int status = 0;
     waitpid(run.pid, &status, 0);
     close(run.out);
@@ -76,6 +97,38 @@ std::string readUntil(int descriptor, const std::string& text, std::chrono::mill
         if (!readSome(descriptor, got, 256)) break;
     }
     return got;
+}
+
+finishedRun runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& input) {
+    // A child that ends without reading its input closes the pipe: EPIPE, not SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    childRun run = startProgram(program, args, childInput::pipe);
+    const ssize_t written = write(run.in, input.data(), input.size());
+    if (written < 0) {
+        EXPECT_EQ(errno, EPIPE);
+    }
+    close(run.in);
+    run.in = -1;
+    finishedRun finished;
+    pollfd open[2] = {{run.out, POLLIN, 0}, {run.err, POLLIN, 0}};
+    std::string* into[2] = {&finished.out, &finished.err};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((open[0].fd >= 0 || open[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
+        if (poll(open, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (open[i].revents == 0) continue;
+            char buffer[256];
+            const ssize_t n = read(open[i].fd, buffer, sizeof buffer);
+            if (n > 0) into[i]->append(buffer, static_cast<size_t>(n));
+            if (n <= 0) open[i].fd = -1;
+        }
+    }
+    if (open[0].fd >= 0 || open[1].fd >= 0) {
+        ADD_FAILURE() << program << " did not end";
+        kill(run.pid, SIGKILL);
+    }
+    finished.status = exitStatus(run);
+    return finished;
 }
 
 int connectUnix(const std::string& path) {

@@ -4,6 +4,10 @@
 //                                  run an SCL program file as a plain program
 //   korval-station serve [OPTIONS] STATION
 //                                  run the station until SIGINT or SIGTERM
+//   korval-station users ACTION ...
+//                                  the station's users (usersCommand.h)
+//   korval-station settings ACTION ...
+//                                  the settings stores (settingsCommand.h)
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +28,8 @@
 
 #include "loadReport.h"
 #include "serve.h"
+#include "settingsCommand.h"
+#include "usersCommand.h"
 
 namespace {
 
@@ -128,7 +134,9 @@ int runProgram(int argc, char** argv) {
 int usage() {
     std::fprintf(stderr, "usage: korval-station check STATION\n"
                          "       korval-station scl PROGRAM [NAME=VALUE ...]\n"
-                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n");
+                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n"
+                         "       korval-station users ACTION ... (korval-station users --help)\n"
+                         "       korval-station settings ACTION ... (korval-station settings --help)\n");
     return badUsage;
 }
 
@@ -167,6 +175,8 @@ int main(int argc, char** argv) {
             gserveOptions options;
             return parseServeOptions(argc, argv, options) ? serveStation(options) : usage();
         }
+        if (argc >= 2 && std::strcmp(argv[1], "users") == 0) return usersCommand(argc, argv);
+        if (argc >= 2 && std::strcmp(argv[1], "settings") == 0) return settingsCommand(argc, argv);
         return usage();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "korval-station: %s\n", e.what());

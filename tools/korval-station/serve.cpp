@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
+#include <stdexcept>
 #include <string>
 
 #include "drivers/captureSink.h"
@@ -23,6 +25,7 @@
 #include "registerWatch.h"
 #include "runtime/stationRuntime.h"
 #include "station/stationDocument.h"
+#include "users/security.h"
 
 namespace korval {
 
@@ -74,6 +77,24 @@ void reportLogInUse(const glogOpening& opening) {
     std::fprintf(stderr, "korval-station: the log file %s is held by %s\n", opening.path.c_str(), holder.c_str());
 }
 
+// The station's users; the service goes on without them (nobody can sign on) when
+// the machine id or the user table file cannot be read, and says why.
+std::unique_ptr<gsecurity> openSecurity(goperatorInterface& console, geventSink& log, gsettingsStore& machine) {
+    std::unique_ptr<gsecurity> security;
+    try {
+        security = std::make_unique<gsecurity>(gsecurityServices{console, log, machine});
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "korval-station: users: %s\n", e.what());
+        return nullptr;
+    }
+    if (security->usesDefaultPassword()) {
+        const std::string name = security->builtInName();
+        std::fprintf(stderr, "korval-station: the password of \"%s\" is still the default one; set it with: "
+                             "korval-station users passwd \"%s\"\n", name.c_str(), name.c_str());
+    }
+    return security;
+}
+
 gport* findPort(gstation& station, const std::string& name) {
     gport* port = station.ports().find(gstr(std::string_view(name)));
     if (!port) std::fprintf(stderr, "korval-station: the station has no port %s\n", name.c_str());
@@ -98,6 +119,7 @@ int serveStation(const gserveOptions& options) {
     if (!opening) return 1;
     gstdoutLogWindow window;
     log.setWindow(&window);
+    const std::unique_ptr<gsecurity> security = openSecurity(console, log, machine);
 
     gstation station({console, log, machine});
     const gloadOutcome outcome = openStation(station, options.stationPath);
