@@ -35,8 +35,8 @@ uint32_t sclArray::size(uint32_t dimension) const { return static_cast<uint32_t>
 
 sclKeyword* sclArray::parseValue(sclTask& task, sclValue& value, bool) {
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftParenthesis) task.fail(24);
-    if (next != task.words().leftBracket) task.fail(0);
+    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
+    if (next != task.words().leftBracket) task.fail(sclErr::arraySubscriptExpected);
     sclSubscripts subscripts;
     next = readSubscripts(task, subscripts);
     getElement(subscripts, value);
@@ -53,8 +53,8 @@ sclState sclArray::execute(sclTask& task, sclState) {
 
 sclKeyword* sclArray::parseReference(sclTask& task, sclReference& reference) {
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftParenthesis) task.fail(24);
-    if (next != task.words().leftBracket) task.fail(0);
+    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
+    if (next != task.words().leftBracket) task.fail(sclErr::arraySubscriptExpected);
     reference.setElement(this);
     return readSubscripts(task, reference.subscriptsToFill());
 }
@@ -69,11 +69,13 @@ sclKeyword* sclArray::readSubscripts(sclTask& task, sclSubscripts& subscripts) {
         sclKeyword* first = task.parseKeyword(true);
         const uint32_t position = task.wordPosition();
         sclKeyword* end = first->parseExpression(task, value, sclLevel::full);
-        if (!value.has(sclValue::INTEGER) || value.integerValue() > highestSubscript) task.failAt(25, position);
-        if (end->isStatementEnd()) task.fail(98);
+        if (!value.has(sclValue::INTEGER) || value.integerValue() > highestSubscript) {
+            task.failAt(sclErr::illegalArraySubscript, position);
+        }
+        if (end->isStatementEnd()) task.fail(sclErr::unmatchedLeftBracket);
         const uint32_t given = subscripts.count() + 1;
-        if (dimensions_ != 0 && end == words.rightBracket && given < dimensions_) task.fail(77);
-        if (dimensions_ != 0 && end == words.comma && given == dimensions_) task.fail(80);
+        if (dimensions_ != 0 && end == words.rightBracket && given < dimensions_) task.fail(sclErr::tooFewIndices);
+        if (dimensions_ != 0 && end == words.comma && given == dimensions_) task.fail(sclErr::tooManyIndices);
         subscripts.push(value.integerValue());
         if (end == words.rightBracket) break;
         if (end != words.comma) end->generateExpressionTermError(task);
@@ -93,7 +95,7 @@ void sclArray::create(sclTask& task, const sclSubscripts& subscripts) {
     try {
         allocate(1);
     } catch (const std::bad_alloc&) {
-        task.fail(1);
+        task.fail(sclErr::arrayTooLarge);
     }
     releaseOld();
     dimensions_ = subscripts.count();
@@ -152,13 +154,13 @@ void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
         room[d] = {roomLower, roomLast - roomLower + 1};
         fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
     }
-    if (countWithin(bounds.get(), dimensions_, limit) > limit) task.fail(1);
+    if (countWithin(bounds.get(), dimensions_, limit) > limit) task.fail(sclErr::arrayTooLarge);
     if (!fits) {
         if (countWithin(room.get(), dimensions_, limit) > limit) std::copy(bounds.get(), bounds.get() + dimensions_, room.get());
         try {
             relocate(room);
         } catch (const std::bad_alloc&) {
-            task.fail(1);
+            task.fail(sclErr::arrayTooLarge);
         }
     }
     bounds_ = std::move(bounds);

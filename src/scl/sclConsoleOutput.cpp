@@ -24,7 +24,7 @@ ContinuedList continuePrintList(sclTask& task, FinalSeparator separator) {
     const bool lineFeedWritten = !task.isPendingOpen();
     if (lineFeedWritten) text.append('\n');
     const sclPrintListEnd end = sclParsePrintList(task, text, sclCommaWrites::tab);
-    if (end.afterSeparator && separator == FinalSeparator::refused) task.fail(3);
+    if (end.afterSeparator && separator == FinalSeparator::refused) task.fail(sclErr::badExpressionListTermination);
     task.setPendingOpen(end.afterSeparator);
     return {end, lineFeedWritten};
 }

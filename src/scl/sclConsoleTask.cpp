@@ -35,7 +35,8 @@ bool sclConsoleTask::wait(uint32_t milliseconds) {
 
 void sclConsoleTask::reportError(const sclError& error, const gprogram&) {
     if (!errors_) return;
-    std::fprintf(errors_, "error %d line %u: %s\n", error.number, lineOf(error.position), sclErrorText(error.number));
+    std::fprintf(errors_, "error %d line %u: %s\n", sclErrorNumber(error.number), lineOf(error.position),
+                 sclErrorText(error.number));
     std::fflush(errors_);
 }
 

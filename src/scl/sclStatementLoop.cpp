@@ -50,7 +50,7 @@ bool sclTask::runSubroutine(uint32_t position) {
 sclState sclTask::executeStatements(sclState state) {
     while (state != sclState::ended && state != sclState::systemReturn) {
         if (mustStop(0)) return state;
-        if (budget_ == 0) failAt(34, readPosition());
+        if (budget_ == 0) failAt(sclErr::instructionLimitExceeded, readPosition());
         state = parseKeyword(true)->execute(*this, state);
         if (budget_ > 0) --budget_;
         if (++statementCount_ == statementsPerYield) {

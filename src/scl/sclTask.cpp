@@ -85,20 +85,20 @@ uint32_t sclTask::lineOf(uint32_t position) const {
     return 1 + static_cast<uint32_t>(std::count(text_, text_ + end, '\n'));
 }
 
-void sclTask::fail(int32_t number) const { throw sclError{number, wordPosition()}; }
+void sclTask::fail(sclErr number) const { throw sclError{number, wordPosition()}; }
 
-void sclTask::failAt(int32_t number, uint32_t position) const { throw sclError{number, position}; }
+void sclTask::failAt(sclErr number, uint32_t position) const { throw sclError{number, position}; }
 
 void sclTask::checkStringLength(uint64_t length) const {
-    if (length > limits_.stringLength) fail(62);
+    if (length > limits_.stringLength) fail(sclErr::overflow);
 }
 
 void sclTask::checkStackRoom(std::size_t records) const {
-    if (records >= limits_.stackRecords) fail(62);
+    if (records >= limits_.stackRecords) fail(sclErr::overflow);
 }
 
 sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
-    if (task.nesting_ >= task.limits_.nesting) task.fail(62);
+    if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
     ++task.nesting_;
 }
 

@@ -190,8 +190,8 @@ public:
     const char*& cursor() { return read_; }
 
     // Faults: an sclError at the start of the last word read, or at position.
-    [[noreturn]] void fail(int32_t number) const;
-    [[noreturn]] void failAt(int32_t number, uint32_t position) const;
+    [[noreturn]] void fail(sclErr number) const;
+    [[noreturn]] void failAt(sclErr number, uint32_t position) const;
     // Error 62 when a string would grow beyond the limit.
     void checkStringLength(uint64_t length) const;
     // Guards one level of nesting (error 62 beyond the limit).

@@ -38,7 +38,7 @@ sclState sclVariable::readAssignedValue(sclTask& task, sclKeyword* next, sclValu
 sclState sclVariable::execute(sclTask& task, sclState) {
     sclValue value;
     const sclState state = readAssignedValue(task, readAfterScalar(task), value);
-    if (value.baseType() != baseType()) task.fail(82);
+    if (value.baseType() != baseType()) task.fail(sclErr::typeMismatch);
     setValueDirect(std::move(value));
     return state;
 }
@@ -57,7 +57,7 @@ void sclReference::get(sclValue& value) const {
 }
 
 void sclReference::set(sclTask& task, sclValue&& value) const {
-    if (value.baseType() != variable_->baseType()) task.fail(82);
+    if (value.baseType() != variable_->baseType()) task.fail(sclErr::typeMismatch);
     if (variable_->isArray()) {
         static_cast<sclArray*>(variable_)->setElement(task, subscripts_, std::move(value));
     } else {

@@ -54,21 +54,21 @@ class arrayError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(arrayError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(subscriptsAndSizes, arrayError, ::testing::Values(
-    sclErrorCase{"B[1, 2] = 1\nX = B[1]", 77, 2},
-    sclErrorCase{"B[1, 2] = 1\nX = B[1, 2, 3]", 80, 2},
-    sclErrorCase{"A[1] = 1\nX = A(1)", 24, 2},
-    sclErrorCase{"A[1] = 1\nX = A + 1", 0, 2},
-    sclErrorCase{"A[1] = 1\nA = 2", 0, 2},
-    sclErrorCase{"A$ = \"x\"\nPRINT A$ [3]", 23, 2},
-    sclErrorCase{"A$ = \"x\"\nA$ [3] = \"y\"", 23, 2},
-    sclErrorCase{"X = A[1.5]", 25, 1},
-    sclErrorCase{"X = A[536870912]", 25, 1},
-    sclErrorCase{"X = A[\"1\"]", 25, 1},
-    sclErrorCase{"X = A[1", 98, 1},
-    sclErrorCase{"X = A[1)", 96, 1},
-    sclErrorCase{"A[1] = \"x\"", 82, 1},
-    sclErrorCase{"A[0] = 1\nA[536870911] = 1", 1, 2},
-    sclErrorCase{"A[-2147483648] = 1\nA[0] = 1", 1, 2}
+    sclErrorCase{"B[1, 2] = 1\nX = B[1]", sclErr::tooFewIndices, 2},
+    sclErrorCase{"B[1, 2] = 1\nX = B[1, 2, 3]", sclErr::tooManyIndices, 2},
+    sclErrorCase{"A[1] = 1\nX = A(1)", sclErr::notAFunction, 2},
+    sclErrorCase{"A[1] = 1\nX = A + 1", sclErr::arraySubscriptExpected, 2},
+    sclErrorCase{"A[1] = 1\nA = 2", sclErr::arraySubscriptExpected, 2},
+    sclErrorCase{"A$ = \"x\"\nPRINT A$ [3]", sclErr::notAnArray, 2},
+    sclErrorCase{"A$ = \"x\"\nA$ [3] = \"y\"", sclErr::notAnArray, 2},
+    sclErrorCase{"X = A[1.5]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[536870912]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[\"1\"]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[1", sclErr::unmatchedLeftBracket, 1},
+    sclErrorCase{"X = A[1)", sclErr::unmatchedRightParenthesis, 1},
+    sclErrorCase{"A[1] = \"x\"", sclErr::typeMismatch, 1},
+    sclErrorCase{"A[0] = 1\nA[536870911] = 1", sclErr::arrayTooLarge, 2},
+    sclErrorCase{"A[-2147483648] = 1\nA[0] = 1", sclErr::arrayTooLarge, 2}
 ));
 
 TEST(arraySize, isBoundedByTheTasksLimit) {
@@ -76,9 +76,9 @@ TEST(arraySize, isBoundedByTheTasksLimit) {
     run.limits.arrayBytes = 800;
     EXPECT_EQ(runScl("A[0] = 1 : A[99] = 1 : PRINT A[99]", run).output, "1");
     const sclOutcome outcome = runScl("A[0] = 1\nFOR I = 1 TO 1000 : A[I] = I : NEXT", run);
-    EXPECT_EQ(outcome.error, 1);
+    EXPECT_EQ(outcome.error, sclErr::arrayTooLarge);
     EXPECT_EQ(outcome.line, 2u);
-    EXPECT_EQ(runScl("A[0, 0] = 1\nA[9, 9] = 1\nA[10, 10] = 1", run).error, 1);
+    EXPECT_EQ(runScl("A[0, 0] = 1\nA[9, 9] = 1\nA[10, 10] = 1", run).error, sclErr::arrayTooLarge);
 }
 
 }  // namespace

@@ -73,15 +73,20 @@ sclOutcome runScl(std::string_view text, const sclRun& options) {
     std::fclose(inputFile);
     outcome.output = output.close();
     const std::string report = errors.close();
-    if (!report.empty() && std::sscanf(report.c_str(), "error %d line %u:", &outcome.error, &outcome.line) != 2) {
-        outcome.error = -2;
+    int32_t number = 0;
+    if (report.empty()) return outcome;
+    if (std::sscanf(report.c_str(), "error %d line %u:", &number, &outcome.line) != 2 || number < 0 ||
+        number >= sclErrorCount) {
+        ADD_FAILURE() << "unexpected error report: " << report;
+        return outcome;
     }
+    outcome.error = static_cast<sclErr>(number);
     return outcome;
 }
 
 void expectPrints(const sclPrintCase& c) {
     const sclOutcome outcome = runScl(c.program);
-    EXPECT_EQ(outcome.error, -1) << c.program << "\n" << outcome;
+    EXPECT_FALSE(outcome.error) << c.program << "\n" << outcome;
     EXPECT_EQ(outcome.output, c.output) << c.program;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,11 +12,18 @@
 #include "scl/program.h"
 #include "scl/sclTask.h"
 
+namespace korval {
+
+// gtest shows an error by its number and text.
+inline void PrintTo(sclErr error, std::ostream* out) { *out << sclErrorNumber(error) << " " << sclErrorText(error); }
+
+}  // namespace korval
+
 namespace korval::test {
 
 struct sclOutcome {
     std::string output;
-    int32_t error = -1;  // -1 when the program ended normally
+    std::optional<sclErr> error;  // none when the program ended normally
     uint32_t line = 0;
 };
 
@@ -40,7 +48,7 @@ struct sclPrintCase {
 
 struct sclErrorCase {
     const char* program;
-    int32_t error;
+    sclErr error;
     uint32_t line;
     friend void PrintTo(const sclErrorCase& c, std::ostream* out) { *out << c.program; }
 };
@@ -53,7 +61,9 @@ void expectError(const sclErrorCase& c);
 std::string lines(std::initializer_list<std::string_view> text);
 
 inline std::ostream& operator<<(std::ostream& out, const sclOutcome& outcome) {
-    return out << "output \"" << outcome.output << "\" error " << outcome.error << " line " << outcome.line;
+    out << "output \"" << outcome.output << "\" ";
+    if (!outcome.error) return out << "ended normally";
+    return out << "error " << sclErrorNumber(*outcome.error) << " line " << outcome.line;
 }
 
 }  // namespace korval::test
