@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program.setName("fuzz");
     program.setText(gstr(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)));
     sclConsoleTask task(program, {}, nullptr, nullptr, nullptr, instructionBudget);
-    task.setLimits(fuzzLimits());
+    task.task().setLimits(fuzzLimits());
     task.runToEnd();
     return 0;
 }

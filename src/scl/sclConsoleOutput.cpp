@@ -36,7 +36,7 @@ sclState printAndClear(sclTask& task, sclPrintKind kind, FinalSeparator separato
     gstr& text = task.pendingText();
     if (!list.end.afterSeparator) {
         const bool onlyEndedALine = !list.end.itemsWritten && (text.isEmpty() || (list.lineFeedWritten && text == "\n"));
-        if (!onlyEndedALine) task.doPrint(kind, text);
+        if (!onlyEndedALine) task.environment().doPrint(kind, text);
         text = gstr("");
     }
     return list.end.word->getStatementEnd();

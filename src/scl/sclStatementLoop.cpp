@@ -26,7 +26,7 @@ constexpr uint32_t statementsPerYield = 10;
 void sclTask::prepareRun(uint32_t position) {
     lineTable_ = &program_.lineTable();
     const int64_t limit = declaredLimit(program_);
-    budget_ = limit > 0 ? limit : defaultInstructionLimit();
+    budget_ = limit > 0 ? limit : environment_.defaultInstructionLimit();
     read_ = wordStart_ = text_ + position;
 }
 
@@ -49,13 +49,13 @@ bool sclTask::runSubroutine(uint32_t position) {
 
 sclState sclTask::executeStatements(sclState state) {
     while (state != sclState::ended && state != sclState::systemReturn) {
-        if (mustStop(0)) return state;
+        if (environment_.mustStop(0)) return state;
         if (budget_ == 0) failAt(sclErr::instructionLimitExceeded, readPosition());
         state = parseKeyword(true)->execute(*this, state);
         if (budget_ > 0) --budget_;
         if (++statementCount_ == statementsPerYield) {
             statementCount_ = 0;
-            accountTime();
+            environment_.accountTime();
         }
     }
     return state;

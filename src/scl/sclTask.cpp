@@ -1,5 +1,5 @@
 // sclTask: construction with program arguments, the variable table, faults and
-// limits, and the base behaviour of the environment operations.
+// limits.
 #include "scl/sclTask.h"
 
 #include <algorithm>
@@ -33,12 +33,11 @@ uint32_t typeOfName(const gstr& name) {
     return sclValue::NUMBER;
 }
 
-[[noreturn]] void notProvided(const char* message) { throw message; }
-
 }  // namespace
 
-sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments)
+sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment)
     : program_(program),
+      environment_(environment),
       words_(sclKeywordTable::instance().words()),
       text_(program.text().c_str()),
       textLength_(program.text().length()),
@@ -101,32 +100,6 @@ sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
     if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
     ++task.nesting_;
 }
-
-bool sclTask::wait(uint32_t) { notProvided("sclTask::wait() was called"); }
-
-void sclTask::doPrint(sclPrintKind, const gstr&) { notProvided("sclTask::doPrint() was called"); }
-
-bool sclTask::doConfirm(sclQuestionStyle, const gstr&) { notProvided("sclTask::doConfirm() was called"); }
-
-bool sclTask::doInput(const gstr&, gstr&) { notProvided("sclTask::doInput() was called"); }
-
-int32_t sclTask::doDialog(sclDialogState&) { notProvided("sclTask::doDialog() was called"); }
-
-void sclTask::writeRerozData(const gstr&) { notProvided("sclTask::writeRerozData() was called"); }
-
-void sclTask::doRtsMessage(sclRtsKind, const gstr&) { notProvided("sclTask::doRtsMessage() was called"); }
-
-const gstr& sclTask::getBuffer() { notProvided("sclTask::getBuffer() was called"); }
-
-gstr sclTask::getTriggerName() { notProvided("sclTask::getTriggerName() was called"); }
-
-gstr sclTask::getTriggerDriverName() { notProvided("sclTask::getTriggerDriverName() was called"); }
-
-gstr sclTask::getTriggerMessageName() { notProvided("sclTask::getTriggerMessageName() was called"); }
-
-gstr sclTask::getRtsParameter(uint32_t) { notProvided("sclTask::getRtsParameter() was called"); }
-
-sclVariable* sclTask::getParentVariable(const gstr&) { notProvided("sclTask::getParentVariable() was called"); }
 
 gstr sclTask::programName() const {
     if (!program_.title().isEmpty()) return program_.title();

@@ -17,9 +17,9 @@ struct bounds {
 
 std::vector<bounds> boundsAfter(std::string_view text, const char* name) {
     const auto program = testProgram(text);
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr);
-    task.runToEnd();
-    const auto* array = dynamic_cast<const sclArray*>(task.findVariable(name));
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr);
+    console.runToEnd();
+    const auto* array = dynamic_cast<const sclArray*>(console.task().findVariable(name));
     if (!array) return {};
     std::vector<bounds> result;
     for (uint32_t d = 0; d < array->dimensions(); ++d) result.push_back({array->lowerBound(d), array->size(d)});

@@ -87,7 +87,7 @@ TEST(consoleStatements, aStatementWithoutItemsHandsNothingOver) {
 std::string freshList(const char* text, sclFreshListEnd ending, sclCommaWrites comma) {
     const auto program = testProgram(text);
     recordingTask task(*program);
-    return std::string(sclParseFreshPrintList(task, ending, comma).text.view());
+    return std::string(sclParseFreshPrintList(task.task(), ending, comma).text.view());
 }
 
 TEST(freshPrintLists, endWithALineFeedUnlessTheyEndWithASeparator) {
@@ -104,7 +104,7 @@ TEST(freshPrintLists, thatRefuseAFinalSeparatorFailWithError3) {
     const auto program = testProgram("\"a\",");
     recordingTask task(*program);
     try {
-        sclParseFreshPrintList(task, sclFreshListEnd::separatorRefused, sclCommaWrites::tab);
+        sclParseFreshPrintList(task.task(), sclFreshListEnd::separatorRefused, sclCommaWrites::tab);
         ADD_FAILURE() << "no error";
     } catch (const sclError& error) {
         EXPECT_EQ(error.number, sclErr::badExpressionListTermination);

@@ -152,7 +152,8 @@ TEST(instructionBudget, endsAnEndlessLoop) {
 TEST(programLimit, takesPrecedenceOverTheKindsDefault) {
     const auto program = testProgram("10 X = X + 1 : GOTO 10");
     ASSERT_EQ(program->receiveKeyword(kwLIMIT, "100"), greceiveResult::accepted);
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr, -1);
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr, -1);
+    sclTask& task = console.task();
     try {
         task.run();
         FAIL() << "the program ran past its limit";
@@ -168,7 +169,8 @@ TEST(programLimit, takesPrecedenceOverTheKindsDefault) {
 // one that reaches END does not.
 TEST(systemSubroutine, returnsToTheCallersPosition) {
     const auto program = testProgram("X = 1\nEND\n100 X = X + 10 : RETURN\n200 X = 5 : END");
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr);
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr);
+    sclTask& task = console.task();
     task.run();
     const uint32_t ended = task.readPosition();
     EXPECT_TRUE(task.runSubroutine(program->lineTable().at(100)));

@@ -67,7 +67,7 @@ sclOutcome runScl(std::string_view text, const sclRun& options) {
     {
         sclConsoleTask task(program, options.arguments, output.file(), input.empty() ? nullptr : inputFile,
                             errors.file(), options.instructionLimit);
-        task.setLimits(options.limits);
+        task.task().setLimits(options.limits);
         task.runToEnd();
     }
     std::fclose(inputFile);
