@@ -1,7 +1,6 @@
 // Arrays: subscripts, first use, element access, and growth of the bounds with
 // room kept beyond them so that filling an array element by element stays linear.
 #include <algorithm>
-#include <new>
 
 #include "scl/sclTask.h"
 #include "scl/sclVariable.h"
@@ -23,6 +22,21 @@ uint64_t countWithin(const Extent* extents, uint32_t dimensions, uint64_t limit)
         count *= size;
     }
     return count;
+}
+
+// Halves the room kept beyond the bounds, in every dimension, until the storage has
+// no more than allowed elements or no room is left beyond the bounds.
+template <class Extent>
+void shrinkRoom(Extent* room, const Extent* bounds, uint32_t dimensions, uint64_t allowed) {
+    for (bool shrunk = true; shrunk && countWithin(room, dimensions, allowed) > allowed;) {
+        shrunk = false;
+        for (uint32_t d = 0; d < dimensions; ++d) {
+            const int64_t below = bounds[d].lower - room[d].lower;
+            const int64_t above = room[d].lower + room[d].size - bounds[d].lower - bounds[d].size;
+            room[d] = {bounds[d].lower - below / 2, bounds[d].size + below / 2 + above / 2};
+            shrunk = shrunk || below > 0 || above > 0;
+        }
+    }
 }
 
 }  // namespace
@@ -59,7 +73,7 @@ sclKeyword* sclArray::parseReference(sclTask& task, sclReference& reference) {
     return readSubscripts(task, reference.subscriptsToFill());
 }
 
-void sclArray::setValueDirect(sclValue&&) { throw "array assigned as a scalar in sclArray::setValueDirect()"; }
+void sclArray::setValueDirect(sclTask&, sclValue&&) { throw "array assigned as a scalar in sclArray::setValueDirect()"; }
 
 sclKeyword* sclArray::readSubscripts(sclTask& task, sclSubscripts& subscripts) {
     const sclSpecialWords& words = task.words();
@@ -92,11 +106,8 @@ void sclArray::create(sclTask& task, const sclSubscripts& subscripts) {
     for (uint32_t d = 0; d < subscripts.count(); ++d) bounds[d] = {subscripts[d], 1};
     auto room = std::make_unique<extent[]>(subscripts.count());
     std::copy(bounds.get(), bounds.get() + subscripts.count(), room.get());
-    try {
-        allocate(1);
-    } catch (const std::bad_alloc&) {
-        task.fail(sclErr::arrayTooLarge);
-    }
+    task.holdMemory(0, elementBytes);
+    allocate(1);
     releaseOld();
     dimensions_ = subscripts.count();
     bounds_ = std::move(bounds);
@@ -132,14 +143,16 @@ void sclArray::getElement(const sclSubscripts& subscripts, sclValue& value) cons
 void sclArray::setElement(sclTask& task, const sclSubscripts& subscripts, sclValue&& value) {
     if (dimensions_ == 0) throw "array not initialized in sclArray::readIndeces()";
     if (!contains(subscripts)) grow(task, subscripts);
-    writeSlot(slotOf(subscripts), std::move(value));
+    const uint64_t slot = slotOf(subscripts);
+    task.holdMemory(textBytes(slot), value.string().length());
+    writeSlot(slot, std::move(value));
 }
 
 // Extends the bounds to the element; when the storage has no room for them, it
-// is reallocated with each dimension that must grow doubled in that direction
-// (or, when that would pass the task's limit, just large enough).
+// is reallocated with each dimension that must grow doubled in that direction, or
+// with less room beyond the bounds where the array's limit or the task's memory
+// allow no more. The old block is held until the elements have moved.
 void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
-    const uint64_t limit = task.limits().arrayBytes / elementBytes;
     auto bounds = std::make_unique<extent[]>(dimensions_);
     auto room = std::make_unique<extent[]>(dimensions_);
     bool fits = true;
@@ -154,14 +167,15 @@ void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
         room[d] = {roomLower, roomLast - roomLower + 1};
         fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
     }
-    if (countWithin(bounds.get(), dimensions_, limit) > limit) task.fail(sclErr::arrayTooLarge);
     if (!fits) {
-        if (countWithin(room.get(), dimensions_, limit) > limit) std::copy(bounds.get(), bounds.get() + dimensions_, room.get());
-        try {
-            relocate(room);
-        } catch (const std::bad_alloc&) {
-            task.fail(sclErr::arrayTooLarge);
-        }
+        const uint64_t unheld = task.memoryCeiling() - std::min(task.memoryHeld(), task.memoryCeiling());
+        const uint64_t allowed = std::min(task.limits().arrayBytes, unheld) / elementBytes;
+        if (countWithin(bounds.get(), dimensions_, allowed) > allowed) task.fail(sclErr::arrayTooLarge);
+        shrinkRoom(room.get(), bounds.get(), dimensions_, allowed);
+        const uint64_t oldCount = countWithin(room_.get(), dimensions_, UINT64_MAX);
+        task.holdMemory(0, countWithin(room.get(), dimensions_, UINT64_MAX) * elementBytes);
+        relocate(room);
+        task.holdMemory(oldCount * elementBytes, 0);
     }
     bounds_ = std::move(bounds);
 }

@@ -2,6 +2,7 @@
 // yield, skipping statements that are not executed, and subroutines that the
 // system starts.
 #include <cstdlib>
+#include <new>
 
 #include "scl/program.h"
 #include "scl/sclTask.h"
@@ -47,11 +48,17 @@ bool sclTask::runSubroutine(uint32_t position) {
     return true;
 }
 
+// The machine refusing memory to a statement is a script error like the task's
+// own ceiling (error 1): the statement ends and what it built is released.
 sclState sclTask::executeStatements(sclState state) {
     while (state != sclState::ended && state != sclState::systemReturn) {
         if (environment_.mustStop(0)) return state;
         if (budget_ == 0) failAt(sclErr::instructionLimitExceeded, readPosition());
-        state = parseKeyword(true)->execute(*this, state);
+        try {
+            state = parseKeyword(true)->execute(*this, state);
+        } catch (const std::bad_alloc&) {
+            fail(sclErr::arrayTooLarge);
+        }
         if (budget_ > 0) --budget_;
         if (++statementCount_ == statementsPerYield) {
             statementCount_ = 0;

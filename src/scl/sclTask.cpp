@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "foundation/nameHash.h"
+#include "platform/settingsStore.h"
 #include "scl/program.h"
+#include "stationfile/declarationContext.h"
 
 namespace korval {
 
@@ -26,6 +28,15 @@ std::unique_ptr<sclVariable> makeVariable(const gstr& name, uint32_t type, bool 
     }
 }
 
+// Megabytes, when "Settings\ScriptMemoryLimit" names none above 0.
+constexpr int32_t defaultMemoryLimit = 256;
+
+uint64_t memoryCeilingOf(const gprogram& program) {
+    const int32_t megabytes =
+        program.station().services().machineSettings.readNumber("Settings", "ScriptMemoryLimit", defaultMemoryLimit);
+    return uint64_t(megabytes > 0 ? megabytes : defaultMemoryLimit) << 20;
+}
+
 uint32_t typeOfName(const gstr& name) {
     const char last = name.isEmpty() ? '\0' : name[name.length() - 1];
     if (last == '$') return sclValue::STRING;
@@ -43,6 +54,7 @@ sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, 
       textLength_(program.text().length()),
       read_(text_),
       wordStart_(text_),
+      memoryCeiling_(memoryCeilingOf(program)),
       variableTable_(gnameHashPolicyNoCase::instance, 20),
       cache_(size_t(textLength_) + 1) {
     if (textLength_ >= nameBit) throw "program text too long in sclTask::sclTask()";
@@ -55,7 +67,7 @@ sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, 
         if (type != typeOfName(argument->name)) throw "argument type mismatch in sclTask::sclTask()";
         sclVariable* variable = enterVariable(argument->name, false, "entering argument variable failed in sclTask::sclTask()");
         sclValue value = argument->value;
-        variable->setValueDirect(std::move(value));
+        variable->setValueDirect(*this, std::move(value));
     }
 }
 
@@ -71,10 +83,15 @@ sclVariable* sclTask::getVariable(const gstr& name) {
 }
 
 sclVariable* sclTask::enterVariable(const gstr& name, bool isArray, const char* failure) {
-    std::unique_ptr<sclVariable> variable = makeVariable(name, typeOfName(name), isArray);
-    if (!variableTable_.enter(variable.get())) throw failure;
-    variables_.push_back(std::move(variable));
-    return variables_.back().get();
+    // Owned before it is entered, so that no failure leaves the table naming a
+    // variable that is gone.
+    variables_.push_back(makeVariable(name, typeOfName(name), isArray));
+    sclVariable* variable = variables_.back().get();
+    if (!variableTable_.enter(variable)) {
+        variables_.pop_back();
+        throw failure;
+    }
+    return variable;
 }
 
 gdeclarationContext& sclTask::station() const { return program_.station(); }
@@ -88,8 +105,20 @@ void sclTask::fail(sclErr number) const { throw sclError{number, wordPosition()}
 
 void sclTask::failAt(sclErr number, uint32_t position) const { throw sclError{number, position}; }
 
+void sclTask::holdMemory(uint64_t released, uint64_t taken) {
+    const uint64_t others = memoryHeld_ - released;
+    if (taken > memoryCeiling_ - std::min(others, memoryCeiling_)) fail(sclErr::arrayTooLarge);
+    memoryHeld_ = others + taken;
+}
+
 void sclTask::checkStringLength(uint64_t length) const {
     if (length > limits_.stringLength) fail(sclErr::overflow);
+    if (length > memoryCeiling_ - std::min(memoryHeld_, memoryCeiling_)) fail(sclErr::arrayTooLarge);
+}
+
+void sclTask::growHeldString(uint64_t from, uint64_t to) {
+    if (to > limits_.stringLength) fail(sclErr::overflow);
+    holdMemory(from, to);
 }
 
 void sclTask::checkStackRoom(std::size_t records) const {

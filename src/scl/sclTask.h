@@ -39,7 +39,8 @@ enum class sclArgumentEnd {
 };
 
 // What a task bounds so that no program exhausts the machine. Beyond a bound the
-// statement at fault fails with the error named.
+// statement at fault fails with the error named. The memory all of a task's strings
+// and arrays may hold together is a machine setting besides (sclTask::memoryCeiling).
 struct sclTaskLimits {
     uint64_t arrayBytes = 4294967295u;  // per array, 8 bytes an element: error 1
     uint32_t stringLength = 0x7FFFFFF0u;  // bytes of one string: error 62
@@ -156,8 +157,25 @@ public:
     // Faults: an sclError at the start of the last word read, or at position.
     [[noreturn]] void fail(sclErr number) const;
     [[noreturn]] void failAt(sclErr number, uint32_t position) const;
-    // Error 62 when a string would grow beyond the limit.
+
+    // Memory. The task counts what its variables hold: the text of string variables
+    // and array elements, and 8 bytes an array element (an array that moves to
+    // larger storage holds both blocks until the move is done). Together they stay
+    // within the ceiling, the machine setting "Settings\ScriptMemoryLimit" in
+    // megabytes read when the task is made; beyond it a statement fails with
+    // error 1, as it does when the machine refuses an allocation.
+    uint64_t memoryCeiling() const { return memoryCeiling_; }
+    uint64_t memoryHeld() const { return memoryHeld_; }
+    // A variable's storage goes from released to taken bytes; error 1 (and nothing
+    // held changes) when that would pass the ceiling.
+    void holdMemory(uint64_t released, uint64_t taken);
+    // A string that is being built (an expression's value, a print line) may reach
+    // length: error 62 beyond the string length limit, error 1 when it would not fit
+    // beside what the variables hold.
     void checkStringLength(uint64_t length) const;
+    // A string variable grows in place from one length to another: error 62 beyond
+    // the length limit, else holdMemory.
+    void growHeldString(uint64_t from, uint64_t to);
     // Guards one level of nesting (error 62 beyond the limit).
     class nestingGuard {
     public:
@@ -241,6 +259,8 @@ private:
     uint32_t statementCount_ = 0;
     uint32_t nesting_ = 0;
     sclTaskLimits limits_;
+    uint64_t memoryCeiling_;
+    uint64_t memoryHeld_ = 0;
     const sclKeywordSet* forbiddenCommands_ = nullptr;
     const sclKeywordSet* forbiddenFunctions_ = nullptr;
     const std::unordered_map<uint32_t, uint32_t>* lineTable_ = nullptr;

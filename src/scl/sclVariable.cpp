@@ -39,8 +39,13 @@ sclState sclVariable::execute(sclTask& task, sclState) {
     sclValue value;
     const sclState state = readAssignedValue(task, readAfterScalar(task), value);
     if (value.baseType() != baseType()) task.fail(sclErr::typeMismatch);
-    setValueDirect(std::move(value));
+    setValueDirect(task, std::move(value));
     return state;
+}
+
+void sclStringVariable::setValueDirect(sclTask& task, sclValue&& value) {
+    task.holdMemory(text_.length(), value.string().length());
+    text_ = std::move(value.string());
 }
 
 sclKeyword* sclVariable::parseReference(sclTask& task, sclReference& reference) {
@@ -61,7 +66,7 @@ void sclReference::set(sclTask& task, sclValue&& value) const {
     if (variable_->isArray()) {
         static_cast<sclArray*>(variable_)->setElement(task, subscripts_, std::move(value));
     } else {
-        variable_->setValueDirect(std::move(value));
+        variable_->setValueDirect(task, std::move(value));
     }
 }
 

@@ -22,8 +22,7 @@ namespace {
 gstation& testStation() {
     static gconsoleOperator console;
     static gnullEventSink events;
-    static gsettingsStore settings(freshFolder("scl-settings") / "machine.settings");
-    static gstation station({console, events, settings});
+    static gstation station({console, events, testMachineSettings()});
     return station;
 }
 
@@ -49,6 +48,11 @@ private:
 };
 
 }  // namespace
+
+gsettingsStore& testMachineSettings() {
+    static gsettingsStore settings(freshFolder("scl-settings") / "machine.settings");
+    return settings;
+}
 
 std::unique_ptr<gprogram> testProgram(std::string_view text) {
     auto program = std::make_unique<gprogram>(testStation());

@@ -1,5 +1,6 @@
 // Test support for the interpreter: runs a program text as a console task and
-// returns what it printed and the error it ended with.
+// returns what it printed and the error it ended with; the machine settings of the
+// tests' station.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclTask.h"
 
@@ -38,6 +40,8 @@ sclOutcome runScl(std::string_view text, const sclRun& options = {});
 
 // A program of the tests' station with that text, for tests that build their task.
 std::unique_ptr<gprogram> testProgram(std::string_view text);
+// The machine settings that the tests' station reads, below KORVAL_HOME.
+gsettingsStore& testMachineSettings();
 
 // Table lines: a program and what it prints, or the error and line it ends with.
 struct sclPrintCase {
