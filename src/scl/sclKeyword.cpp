@@ -28,7 +28,10 @@ void sclKeyword::generateStatementEndError(sclTask& task) const { task.fail(sclE
 
 sclKeyword* sclKeyword::parseExpression(sclTask& task, sclValue& value, int32_t level) {
     sclTask::nestingGuard nested(task);
-    sclKeyword* word = parseValue(task, value, level < sclLevel::sum);
+    return applyOperators(task, parseValue(task, value, level < sclLevel::sum), value, level);
+}
+
+sclKeyword* sclKeyword::applyOperators(sclTask& task, sclKeyword* word, sclValue& value, int32_t level) {
     while (word->isOperatorAt(level)) word = word->evaluateBinaryOperator(task, value);
     return word;
 }

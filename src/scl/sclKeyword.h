@@ -98,6 +98,10 @@ public:
     // Evaluates the expression whose first word (this) has just been read, at
     // level (sclLevel::full for a whole expression); returns the word that ended it.
     sclKeyword* parseExpression(sclTask& task, sclValue& value, int32_t level);
+    // The operator loop of parseExpression: value is the operand read so far and
+    // word the one after it; applies the operators that follow at level and
+    // returns the word that ended the expression.
+    static sclKeyword* applyOperators(sclTask& task, sclKeyword* word, sclValue& value, int32_t level);
 
     // getStatementEnd() without the call, for the interpreter's inner loops.
     bool isStatementEnd() const { return statementEnd_ != sclState::inside; }

@@ -61,6 +61,13 @@ protected:
     // next must be "=" (else its assignment error); reads the expression after it,
     // which must end the statement, into value and returns the state of that end.
     static sclState readAssignedValue(sclTask& task, sclKeyword* next, sclValue& value);
+    // next must be "=" (else its assignment error); returns the word after it.
+    static sclKeyword* readEqualSign(sclTask& task, sclKeyword* next);
+    // A scalar's assignment from the expression whose first word has been read.
+    virtual sclState assign(sclTask& task, sclKeyword* first);
+    // end ended the assigned expression, whose value is stored: the state of the
+    // statement end (else end's error), then error 82 for a value of another type.
+    sclState finishAssignment(sclTask& task, sclKeyword* end, sclValue& value);
 
 private:
     gstr name_;
@@ -91,11 +98,19 @@ class sclStringVariable final : public sclVariable {
 public:
     using sclVariable::sclVariable;
     uint32_t baseType() const override { return sclValue::STRING; }
-    void getValueDirect(sclValue& value) const override { value.setString(text_.view()); }
+    void getValueDirect(sclValue& value) const override { value.setString(text_.view().substr(0, shown_)); }
     void setValueDirect(sclTask& task, sclValue&& value) override;
 
 private:
+    class appendScope;
+    // A$ = A$ + ... appends to the text where it stands.
+    sclState assign(sclTask& task, sclKeyword* first) override;
+    sclState appendInPlace(sclTask& task);
+
     gstr text_;
+    // While an append runs, what the variable reads as: its text from before the
+    // statement, which the append only extends.
+    uint32_t shown_ = UINT32_MAX;
 };
 
 class sclBooleanVariable final : public sclVariable {

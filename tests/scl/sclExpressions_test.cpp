@@ -1,10 +1,11 @@
 // Expressions: operators, precedence and grouping, the 33-bit reduction, types,
-// signs, arrays and assignment, seen through what programs print and the errors
-// they end with.
+// signs, arrays and assignment (appending to a string variable in place among
+// them), seen through what programs print and the errors they end with.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "scl/sclConsoleTask.h"
 #include "scl/sclValue.h"
 #include "sclRunner.h"
 
@@ -132,6 +133,46 @@ INSTANTIATE_TEST_SUITE_P(faults, expressionError, ::testing::Values(
     errorCase{"X = (1) (2)", sclErr::binaryOperatorExpected, 1},
     errorCase{"X = (1) [2]", sclErr::misplacedArraySubscript, 1}
 ));
+
+// A$ = A$ + ... grows A$ where it stands; what the right side reads of A$ is its
+// text from before the statement.
+TEST(stringAppend, givesTheConcatenationEvenWhenTheRightSideReadsTheVariable) {
+    const sclPrintCase cases[] = {
+        {"A$ = \"ab\" : A$ = A$ + A$ : PRINT A$", "abab"},
+        {"A$ = \"abcdef\" : A$ = A$ + MID$(A$, 1, 3) : PRINT A$", "abcdefabc"},
+        {"A$ = \"x\" : B$ = \"y\" : C$ = \"z\" : A$ = A$ + B$ + C$ : PRINT A$", "xyz"},
+        {"A$ = \"ab\" : A$ = A$ + \"-\" + A$ + STR$(LEN(A$)) + (A$ + \"!\") : PRINT A$", "ab-ab2ab!"},
+        {"FOR I = 1 TO 5 : A$ = A$ + STR$(I) : NEXT : PRINT A$", "12345"},
+        {"A$ = \"a\" : FOR I = 1 TO 3 : A$ = A$ + A$ + \".\" : NEXT : PRINT A$", "aa.aa..aa.aa..."},
+        {"A$ = \"a\" : A$ = A$ : A$ = A$ + \"\" : PRINT A$", "a"},
+    };
+    for (const sclPrintCase& c : cases) expectPrints(c);
+}
+
+// A statement that fails keeps the variable as it was, with the error the
+// expression gives anywhere else.
+TEST(stringAppend, thatFailsLeavesTheVariableAsItWas) {
+    const sclErrorCase cases[] = {
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" = \"abc\"", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" + 1", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" - \"d\"", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" AND TRUE%", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" \"d\"", sclErr::binaryOperatorExpected, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\",", sclErr::misplacedParameterSeparator, 2},
+        {"A$ = \"ab\"\nA$ = A$ + -\"c\"", sclErr::misplacedSign, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" + ", sclErr::valueExpected, 2},
+        {"A$ = \"ab\"\nA$ = A$[1]", sclErr::notAnArray, 2},
+    };
+    for (const sclErrorCase& c : cases) {
+        expectError(c);
+        const auto program = testProgram(c.program);
+        sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr, 1000);
+        EXPECT_FALSE(console.runToEnd());
+        sclValue text;
+        console.task().findVariable("A$")->getValueDirect(text);
+        EXPECT_EQ(text.string(), "ab") << c.program;
+    }
+}
 
 TEST(numberClassification, followsTheWholeNumberRanges) {
     using V = sclValue;

@@ -95,6 +95,18 @@ TEST_F(memoryCeiling, countsStringVariablesArrayTextsAndStringsBeingBuilt) {
     expectPrints({reassigned.c_str(), "ok"});
 }
 
+// Appending 1 KB at a time grows the string where it stands: no copy of the whole
+// string needs room beside it.
+TEST_F(memoryCeiling, letsAStringAppendedToReachMostOfIt) {
+    sclRun run;
+    run.instructionLimit = 10000;
+    const sclOutcome outcome = runScl(lines({"B$ = \"x\" : FOR I = 1 TO 10 : B$ = B$ + B$ : NEXT",
+                                             "FOR I = 1 TO 900 : A$ = A$ + B$ : NEXT : PRINT LEN(A$)"}),
+                                      run);
+    EXPECT_FALSE(outcome.error) << outcome;
+    EXPECT_EQ(outcome.output, "921600");
+}
+
 // Arguments are entered last to first, so of two with the same name the last wins.
 TEST(programArguments, becomeVariablesOfTheirTypes) {
     sclRun run;
