@@ -45,6 +45,16 @@ TEST(arrayElements, keepTheirValuesWhileTheArrayGrows) {
                   "acvraifaux"});
 }
 
+// A subscript is checked before any storage is thought of: above 536870911 it is
+// illegal (25) however small the array, below that an array too large is error 1.
+TEST(arraySubscripts, runFromTheLowestIntegerTo536870911) {
+    expectPrints({"A[536870911] = 7 : B[-2147483648] = 3 : PRINT A[536870911]; B[-2147483648]", "73"});
+    expectError({"A[1E9] = 1", sclErr::illegalArraySubscript, 1});
+    expectError({"A[0] = 1\nX = A[1E9]", sclErr::illegalArraySubscript, 2});
+    expectError({"A[0] = 1\nA[-2147483649] = 1", sclErr::illegalArraySubscript, 2});
+    expectError({"A[0] = 1\nA[536870911] = 1", sclErr::arrayTooLarge, 2});
+}
+
 TEST(arrayElements, canBeLoopVariables) {
     expectPrints({"FOR A[2] = 1 TO 3 : PRINT A[2]; : NEXT A[2]\nPRINT", "123"});
 }
@@ -67,7 +77,6 @@ INSTANTIATE_TEST_SUITE_P(subscriptsAndSizes, arrayError, ::testing::Values(
     sclErrorCase{"X = A[1", sclErr::unmatchedLeftBracket, 1},
     sclErrorCase{"X = A[1)", sclErr::unmatchedRightParenthesis, 1},
     sclErrorCase{"A[1] = \"x\"", sclErr::typeMismatch, 1},
-    sclErrorCase{"A[0] = 1\nA[536870911] = 1", sclErr::arrayTooLarge, 2},
     sclErrorCase{"A[-2147483648] = 1\nA[0] = 1", sclErr::arrayTooLarge, 2}
 ));
 
