@@ -168,8 +168,7 @@ void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
         fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
     }
     if (!fits) {
-        const uint64_t unheld = task.memoryCeiling() - std::min(task.memoryHeld(), task.memoryCeiling());
-        const uint64_t allowed = std::min(task.limits().arrayBytes, unheld) / elementBytes;
+        const uint64_t allowed = std::min(task.limits().arrayBytes, task.memoryLeft()) / elementBytes;
         if (countWithin(bounds.get(), dimensions_, allowed) > allowed) task.fail(sclErr::arrayTooLarge);
         shrinkRoom(room.get(), bounds.get(), dimensions_, allowed);
         const uint64_t oldCount = countWithin(room_.get(), dimensions_, UINT64_MAX);

@@ -107,17 +107,21 @@ void sclTask::failAt(sclErr number, uint32_t position) const { throw sclError{nu
 
 void sclTask::holdMemory(uint64_t released, uint64_t taken) {
     const uint64_t others = memoryHeld_ - released;
-    if (taken > memoryCeiling_ - std::min(others, memoryCeiling_)) fail(sclErr::arrayTooLarge);
+    if (taken > memoryCeiling_ - others) fail(sclErr::arrayTooLarge);
     memoryHeld_ = others + taken;
 }
 
-void sclTask::checkStringLength(uint64_t length) const {
+void sclTask::checkLengthLimit(uint64_t length) const {
     if (length > limits_.stringLength) fail(sclErr::overflow);
-    if (length > memoryCeiling_ - std::min(memoryHeld_, memoryCeiling_)) fail(sclErr::arrayTooLarge);
+}
+
+void sclTask::checkStringLength(uint64_t length) const {
+    checkLengthLimit(length);
+    if (length > memoryLeft()) fail(sclErr::arrayTooLarge);
 }
 
 void sclTask::growHeldString(uint64_t from, uint64_t to) {
-    if (to > limits_.stringLength) fail(sclErr::overflow);
+    checkLengthLimit(to);
     holdMemory(from, to);
 }
 

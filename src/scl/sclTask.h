@@ -164,8 +164,7 @@ public:
     // within the ceiling, the machine setting "Settings\ScriptMemoryLimit" in
     // megabytes read when the task is made; beyond it a statement fails with
     // error 1, as it does when the machine refuses an allocation.
-    uint64_t memoryCeiling() const { return memoryCeiling_; }
-    uint64_t memoryHeld() const { return memoryHeld_; }
+    uint64_t memoryLeft() const { return memoryCeiling_ - memoryHeld_; }
     // A variable's storage goes from released to taken bytes; error 1 (and nothing
     // held changes) when that would pass the ceiling.
     void holdMemory(uint64_t released, uint64_t taken);
@@ -246,6 +245,7 @@ private:
     sclKeyword* lexName(bool enterVariables);
     sclKeyword* lexOperator(char first);
     sclVariable* enterVariable(const gstr& name, bool isArray, const char* failure);
+    void checkLengthLimit(uint64_t length) const;
     void prepareRun(uint32_t position);
 
     const gprogram& program_;
@@ -260,7 +260,7 @@ private:
     uint32_t nesting_ = 0;
     sclTaskLimits limits_;
     uint64_t memoryCeiling_;
-    uint64_t memoryHeld_ = 0;
+    uint64_t memoryHeld_ = 0;  // never above memoryCeiling_
     const sclKeywordSet* forbiddenCommands_ = nullptr;
     const sclKeywordSet* forbiddenFunctions_ = nullptr;
     const std::unordered_map<uint32_t, uint32_t>* lineTable_ = nullptr;
