@@ -3,7 +3,8 @@
 // comparisons, filling and summing an array), each run by our interpreter in this
 // process and by bwbasic and yabasic as programs on equivalent files, timed on the
 // wall clock. Prints loop iterations per second and the ratios we are held to: at
-// least 10 times bwbasic and half of yabasic on each program.
+// least 10 times bwbasic and half of yabasic on each program. Then appending to a
+// long string in place: 40,000 appends of 1,000 bytes, held to well under a second.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -120,6 +121,14 @@ std::string arrayFill(dialect d, uint64_t n) {
     return p.line("PRINT S").finish();
 }
 
+// A$ = A$ + B$ with B$ of 1,000 bytes, count times.
+std::string appending(uint64_t count) {
+    programText p(dialect::scl);
+    p.line("B$ = \"x\" : FOR I = 1 TO 10 : B$ = B$ + B$ : NEXT : B$ = LEFT$(B$, 1000)").line("A$ = \"\"");
+    p.line("FOR I = 1 TO " + std::to_string(count)).line("A$ = A$ + B$").line("NEXT I");
+    return p.line("PRINT LEN(A$)").finish();
+}
+
 // Our interpreter, in this process, on a program of the bench's own station.
 class sclRunner {
 public:
@@ -225,6 +234,22 @@ void printRatio(const char* against, double ours, double theirs, double target) 
                 ratio >= target ? "" : "  BELOW TARGET");
 }
 
+// Appending to a long string: the best of a few runs.
+void printAppending(sclRunner& scl) {
+    constexpr uint64_t appends = 40000;
+    constexpr double target = 0.5;
+    const std::string text = appending(appends);
+    auto run = [&](uint64_t) { return scl.run(text); };
+    double best = timed(run, appends);
+    for (int again = 1; again < bestOf && best >= 0; ++again) best = std::min(best, timed(run, appends));
+    std::printf("appending 1,000 bytes %llu times\n", static_cast<unsigned long long>(appends));
+    if (best < 0) {
+        std::printf("    scl      failed\n");
+        return;
+    }
+    std::printf("    %-8s %12.3f s   (target < %.1f s)%s\n", "scl", best, target, best < target ? "" : "  ABOVE TARGET");
+}
+
 }  // namespace
 
 int main() {
@@ -259,5 +284,6 @@ int main() {
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    printAppending(scl);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Fuzz target: arbitrary bytes as an SCL program, run as a console task with an
-// instruction budget and tight bounds on arrays, strings, stacks and nesting.
+// instruction budget and tight bounds on arrays, strings, stacks, nesting and the
+// memory a task may hold.
 // Every input must end, normally or with a script error; an internal error (a
 // thrown text) is a finding.
 #include <cstdint>
@@ -21,6 +22,7 @@ using namespace korval;
 // Programs are capped so that each run stays short.
 constexpr size_t maximumInput = 4096;
 constexpr int64_t instructionBudget = 20000;
+constexpr int32_t memoryMegabytes = 16;
 
 class silentOperator final : public goperatorInterface {
 public:
@@ -52,6 +54,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("KORVAL_HOME", folder, 1);
     world = new programWorld;
     world->settings = std::make_unique<gsettingsStore>(std::filesystem::path(folder) / "machine.settings");
+    if (!world->settings->writeNumber("Settings", "ScriptMemoryLimit", memoryMegabytes)) std::abort();
     world->station = std::make_unique<gstation>(gstationServices{world->ui, world->events, *world->settings});
     return 0;
 }
@@ -62,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program.setName("fuzz");
     program.setText(gstr(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)));
     sclConsoleTask task(program, {}, nullptr, nullptr, nullptr, instructionBudget);
-    task.setLimits(fuzzLimits());
+    task.task().setLimits(fuzzLimits());
     task.runToEnd();
     return 0;
 }

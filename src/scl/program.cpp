@@ -58,12 +58,14 @@ std::unordered_map<uint32_t, uint32_t> buildLineTable(const gstr& text) {
             uint64_t number = 0;
             for (; i < end && isDigitByte(s[i]); ++i) {
                 number = number * 10 + static_cast<uint32_t>(s[i] - '0');
-                if (number > UINT32_MAX) throw sclError{28, numberStart};
+                if (number > UINT32_MAX) throw sclError{sclErr::illegalLineNumber, numberStart};
             }
-            if (i < end && s[i] == '.') throw sclError{28, numberStart};
+            if (i < end && s[i] == '.') throw sclError{sclErr::illegalLineNumber, numberStart};
             while (i < end && isBlankOrTab(s[i])) ++i;
-            if (i < end && isDigitByte(s[i])) throw sclError{10, i};
-            if (!table.emplace(static_cast<uint32_t>(number), i).second) throw sclError{16, numberStart};
+            if (i < end && isDigitByte(s[i])) throw sclError{sclErr::commandOrAssignmentExpected, i};
+            if (!table.emplace(static_cast<uint32_t>(number), i).second) {
+                throw sclError{sclErr::duplicateLineNumber, numberStart};
+            }
         }
         while (i < end && s[i] != '\n') ++i;
         lineStart = i + 1;

@@ -6,10 +6,10 @@ namespace korval {
 
 namespace {
 
-int32_t variableTypeError(uint32_t requiredType) {
-    if (requiredType == sclValue::STRING) return 72;
-    if (requiredType == sclValue::BOOLEAN) return 6;
-    return 61;
+sclErr variableTypeError(uint32_t requiredType) {
+    if (requiredType == sclValue::STRING) return sclErr::stringVariableExpected;
+    if (requiredType == sclValue::BOOLEAN) return sclErr::booleanVariableExpected;
+    return sclErr::numericalVariableExpected;
 }
 
 }  // namespace
@@ -19,9 +19,9 @@ sclKeyword* sclTask::parseArgument(sclValue& argument, uint32_t typeMask, sclArg
     const uint32_t position = wordPosition();
     sclKeyword* term = first->parseExpression(*this, argument, sclLevel::full);
     if (term == words_.comma) {
-        if (end == sclArgumentEnd::last) fail(79);
+        if (end == sclArgumentEnd::last) fail(sclErr::tooManyArguments);
     } else if (term->isStatementEnd()) {
-        if (end == sclArgumentEnd::more) fail(76);
+        if (end == sclArgumentEnd::more) fail(sclErr::tooFewArguments);
     } else {
         term->generateExpressionTermError(*this);
     }
@@ -36,9 +36,9 @@ sclKeyword* sclTask::parseVariableArgument(sclReference& variable, uint32_t requ
     const uint32_t position = wordPosition();
     sclKeyword* term = first->parseReference(*this, variable);
     if (term == words_.comma) {
-        if (end == sclArgumentEnd::last) fail(79);
+        if (end == sclArgumentEnd::last) fail(sclErr::tooManyArguments);
     } else if (term->isStatementEnd()) {
-        if (end == sclArgumentEnd::more) fail(76);
+        if (end == sclArgumentEnd::more) fail(sclErr::tooFewArguments);
     } else {
         term->generateAssignmentError(*this, false);
     }
@@ -63,13 +63,13 @@ sclKeyword* sclTask::parseLineNumber(uint32_t& position, bool listAllowed) {
     sclValue value;
     sclKeyword* term = first->parseExpression(*this, value, sclLevel::full);
     if (!term->isStatementEnd() && !(listAllowed && term == words_.comma)) term->generateExpressionTermError(*this);
-    if (!value.has(sclValue::UNSIGNED)) failAt(28, start);
+    if (!value.has(sclValue::UNSIGNED)) failAt(sclErr::illegalLineNumber, start);
     // The line last reached from here is remembered.
     const uint32_t number = value.unsignedValue();
     cachedExtra& jump = extraAt(text_ + start);
     if (jump.lineTarget == UINT32_MAX || jump.lineNumber != number) {
         const auto line = lineTable_->find(number);
-        if (line == lineTable_->end()) failAt(88, start);
+        if (line == lineTable_->end()) failAt(sclErr::unknownLineNumber, start);
         jump.lineNumber = number;
         jump.lineTarget = line->second;
     }

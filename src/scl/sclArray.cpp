@@ -1,7 +1,6 @@
 // Arrays: subscripts, first use, element access, and growth of the bounds with
 // room kept beyond them so that filling an array element by element stays linear.
 #include <algorithm>
-#include <new>
 
 #include "scl/sclTask.h"
 #include "scl/sclVariable.h"
@@ -25,6 +24,21 @@ uint64_t countWithin(const Extent* extents, uint32_t dimensions, uint64_t limit)
     return count;
 }
 
+// Halves the room kept beyond the bounds, in every dimension, until the storage has
+// no more than allowed elements or no room is left beyond the bounds.
+template <class Extent>
+void shrinkRoom(Extent* room, const Extent* bounds, uint32_t dimensions, uint64_t allowed) {
+    for (bool shrunk = true; shrunk && countWithin(room, dimensions, allowed) > allowed;) {
+        shrunk = false;
+        for (uint32_t d = 0; d < dimensions; ++d) {
+            const int64_t below = bounds[d].lower - room[d].lower;
+            const int64_t above = room[d].lower + room[d].size - bounds[d].lower - bounds[d].size;
+            room[d] = {bounds[d].lower - below / 2, bounds[d].size + below / 2 + above / 2};
+            shrunk = shrunk || below > 0 || above > 0;
+        }
+    }
+}
+
 }  // namespace
 
 sclArray::~sclArray() = default;
@@ -35,8 +49,8 @@ uint32_t sclArray::size(uint32_t dimension) const { return static_cast<uint32_t>
 
 sclKeyword* sclArray::parseValue(sclTask& task, sclValue& value, bool) {
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftParenthesis) task.fail(24);
-    if (next != task.words().leftBracket) task.fail(0);
+    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
+    if (next != task.words().leftBracket) task.fail(sclErr::arraySubscriptExpected);
     sclSubscripts subscripts;
     next = readSubscripts(task, subscripts);
     getElement(subscripts, value);
@@ -53,13 +67,13 @@ sclState sclArray::execute(sclTask& task, sclState) {
 
 sclKeyword* sclArray::parseReference(sclTask& task, sclReference& reference) {
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftParenthesis) task.fail(24);
-    if (next != task.words().leftBracket) task.fail(0);
+    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
+    if (next != task.words().leftBracket) task.fail(sclErr::arraySubscriptExpected);
     reference.setElement(this);
     return readSubscripts(task, reference.subscriptsToFill());
 }
 
-void sclArray::setValueDirect(sclValue&&) { throw "array assigned as a scalar in sclArray::setValueDirect()"; }
+void sclArray::setValueDirect(sclTask&, sclValue&&) { throw "array assigned as a scalar in sclArray::setValueDirect()"; }
 
 sclKeyword* sclArray::readSubscripts(sclTask& task, sclSubscripts& subscripts) {
     const sclSpecialWords& words = task.words();
@@ -69,11 +83,13 @@ sclKeyword* sclArray::readSubscripts(sclTask& task, sclSubscripts& subscripts) {
         sclKeyword* first = task.parseKeyword(true);
         const uint32_t position = task.wordPosition();
         sclKeyword* end = first->parseExpression(task, value, sclLevel::full);
-        if (!value.has(sclValue::INTEGER) || value.integerValue() > highestSubscript) task.failAt(25, position);
-        if (end->isStatementEnd()) task.fail(98);
+        if (!value.has(sclValue::INTEGER) || value.integerValue() > highestSubscript) {
+            task.failAt(sclErr::illegalArraySubscript, position);
+        }
+        if (end->isStatementEnd()) task.fail(sclErr::unmatchedLeftBracket);
         const uint32_t given = subscripts.count() + 1;
-        if (dimensions_ != 0 && end == words.rightBracket && given < dimensions_) task.fail(77);
-        if (dimensions_ != 0 && end == words.comma && given == dimensions_) task.fail(80);
+        if (dimensions_ != 0 && end == words.rightBracket && given < dimensions_) task.fail(sclErr::tooFewIndices);
+        if (dimensions_ != 0 && end == words.comma && given == dimensions_) task.fail(sclErr::tooManyIndices);
         subscripts.push(value.integerValue());
         if (end == words.rightBracket) break;
         if (end != words.comma) end->generateExpressionTermError(task);
@@ -90,11 +106,8 @@ void sclArray::create(sclTask& task, const sclSubscripts& subscripts) {
     for (uint32_t d = 0; d < subscripts.count(); ++d) bounds[d] = {subscripts[d], 1};
     auto room = std::make_unique<extent[]>(subscripts.count());
     std::copy(bounds.get(), bounds.get() + subscripts.count(), room.get());
-    try {
-        allocate(1);
-    } catch (const std::bad_alloc&) {
-        task.fail(1);
-    }
+    task.holdMemory(0, elementBytes);
+    allocate(1);
     releaseOld();
     dimensions_ = subscripts.count();
     bounds_ = std::move(bounds);
@@ -130,14 +143,16 @@ void sclArray::getElement(const sclSubscripts& subscripts, sclValue& value) cons
 void sclArray::setElement(sclTask& task, const sclSubscripts& subscripts, sclValue&& value) {
     if (dimensions_ == 0) throw "array not initialized in sclArray::readIndeces()";
     if (!contains(subscripts)) grow(task, subscripts);
-    writeSlot(slotOf(subscripts), std::move(value));
+    const uint64_t slot = slotOf(subscripts);
+    task.holdMemory(textBytes(slot), value.string().length());
+    writeSlot(slot, std::move(value));
 }
 
 // Extends the bounds to the element; when the storage has no room for them, it
-// is reallocated with each dimension that must grow doubled in that direction
-// (or, when that would pass the task's limit, just large enough).
+// is reallocated with each dimension that must grow doubled in that direction, or
+// with less room beyond the bounds where the array's limit or the task's memory
+// allow no more. The old block is held until the elements have moved.
 void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
-    const uint64_t limit = task.limits().arrayBytes / elementBytes;
     auto bounds = std::make_unique<extent[]>(dimensions_);
     auto room = std::make_unique<extent[]>(dimensions_);
     bool fits = true;
@@ -152,14 +167,14 @@ void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
         room[d] = {roomLower, roomLast - roomLower + 1};
         fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
     }
-    if (countWithin(bounds.get(), dimensions_, limit) > limit) task.fail(1);
     if (!fits) {
-        if (countWithin(room.get(), dimensions_, limit) > limit) std::copy(bounds.get(), bounds.get() + dimensions_, room.get());
-        try {
-            relocate(room);
-        } catch (const std::bad_alloc&) {
-            task.fail(1);
-        }
+        const uint64_t allowed = std::min(task.limits().arrayBytes, task.memoryLeft()) / elementBytes;
+        if (countWithin(bounds.get(), dimensions_, allowed) > allowed) task.fail(sclErr::arrayTooLarge);
+        shrinkRoom(room.get(), bounds.get(), dimensions_, allowed);
+        const uint64_t oldCount = countWithin(room_.get(), dimensions_, UINT64_MAX);
+        task.holdMemory(0, countWithin(room.get(), dimensions_, UINT64_MAX) * elementBytes);
+        relocate(room);
+        task.holdMemory(oldCount * elementBytes, 0);
     }
     bounds_ = std::move(bounds);
 }

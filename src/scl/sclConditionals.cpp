@@ -12,12 +12,12 @@ namespace {
 sclKeyword* readCondition(sclTask& task, bool& condition) {
     sclValue value;
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, value, sclLevel::full);
-    if (end->isStatementEnd()) task.fail(57);
+    if (end->isStatementEnd()) task.fail(sclErr::missingThen);
     const sclTerminator kind = end->getTerminatorKind();
     if (kind != sclTerminator::then && kind != sclTerminator::gotoWord && kind != sclTerminator::gosub) {
         end->generateExpressionTermError(task);
     }
-    if (!value.isBoolean()) task.fail(5);
+    if (!value.isBoolean()) task.fail(sclErr::booleanExpected);
     condition = value.boolean();
     return end;
 }
@@ -36,14 +36,14 @@ sclState skipFalseBlock(sclTask& task) {
         case sclStop::elseif: {
             bool condition = false;
             sclKeyword* end = readCondition(task, condition);
-            if (end->getTerminatorKind() != sclTerminator::then) task.fail(69);
+            if (end->getTerminatorKind() != sclTerminator::then) task.fail(sclErr::singleStatementAfterElseif);
             sclKeyword* next = task.parseKeyword(false);
-            if (!sclEndsLine(next)) task.fail(69);
+            if (!sclEndsLine(next)) task.fail(sclErr::singleStatementAfterElseif);
             if (!condition) break;
             ++task.control().ifDepth;
             return next->getStatementEnd();
         }
-        default: task.fail(54);
+        default: task.fail(sclErr::missingEndif);
         }
     }
 }
@@ -53,11 +53,11 @@ void skipRestOfLine(sclTask& task) {
     sclStop stop;
     do stop = task.skipStatements(sclSkipMode::singleStatement);
     while (stop == sclStop::colon);
-    if (stop == sclStop::textEnd) task.fail(54);
+    if (stop == sclStop::textEnd) task.fail(sclErr::missingEndif);
 }
 
 // Leaves the IF whose branch is being executed.
-void leaveBlock(sclTask& task, uint32_t keyword, int32_t withoutIf) {
+void leaveBlock(sclTask& task, uint32_t keyword, sclErr withoutIf) {
     int32_t& depth = task.control().ifDepth;
     if (depth == 0) task.failAt(withoutIf, keyword);
     --depth;
@@ -79,26 +79,26 @@ sclState sclIf(sclTask& task, sclState) {
 sclState sclElse(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     task.expectStatementEnd();
-    leaveBlock(task, keyword, 18);
+    leaveBlock(task, keyword, sclErr::elseWithoutIf);
     switch (task.skipStatements(sclSkipMode::falseBlock)) {
     case sclStop::endif: return task.expectStatementEnd();
     case sclStop::elseWord:
-    case sclStop::elseif: task.fail(14);
-    default: task.fail(54);
+    case sclStop::elseif: task.fail(sclErr::duplicateElse);
+    default: task.fail(sclErr::missingEndif);
     }
 }
 
 sclState sclElseif(sclTask& task, sclState) {
-    leaveBlock(task, task.wordPosition(), 18);
+    leaveBlock(task, task.wordPosition(), sclErr::elseWithoutIf);
     skipRestOfLine(task);
-    if (task.skipStatements(sclSkipMode::toEndif) != sclStop::endif) task.fail(54);
+    if (task.skipStatements(sclSkipMode::toEndif) != sclStop::endif) task.fail(sclErr::missingEndif);
     return task.expectStatementEnd();
 }
 
 sclState sclEndif(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     const sclState end = task.expectStatementEnd();
-    leaveBlock(task, keyword, 20);
+    leaveBlock(task, keyword, sclErr::endifWithoutIf);
     return end;
 }
 

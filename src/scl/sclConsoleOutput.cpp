@@ -24,7 +24,7 @@ ContinuedList continuePrintList(sclTask& task, FinalSeparator separator) {
     const bool lineFeedWritten = !task.isPendingOpen();
     if (lineFeedWritten) text.append('\n');
     const sclPrintListEnd end = sclParsePrintList(task, text, sclCommaWrites::tab);
-    if (end.afterSeparator && separator == FinalSeparator::refused) task.fail(3);
+    if (end.afterSeparator && separator == FinalSeparator::refused) task.fail(sclErr::badExpressionListTermination);
     task.setPendingOpen(end.afterSeparator);
     return {end, lineFeedWritten};
 }
@@ -36,7 +36,7 @@ sclState printAndClear(sclTask& task, sclPrintKind kind, FinalSeparator separato
     gstr& text = task.pendingText();
     if (!list.end.afterSeparator) {
         const bool onlyEndedALine = !list.end.itemsWritten && (text.isEmpty() || (list.lineFeedWritten && text == "\n"));
-        if (!onlyEndedALine) task.doPrint(kind, text);
+        if (!onlyEndedALine) task.environment().doPrint(kind, text);
         text = gstr("");
     }
     return list.end.word->getStatementEnd();

@@ -22,7 +22,11 @@ const sclKeywordSet& sclPlainForbiddenFunctions() {
 
 sclConsoleTask::sclConsoleTask(const gprogram& program, const sclProgramArguments& arguments, std::FILE* output,
                                std::FILE* input, std::FILE* errors, int64_t instructionLimit)
-    : sclTask(program, arguments), output_(output), input_(input), errors_(errors), instructionLimit_(instructionLimit) {}
+    : output_(output),
+      input_(input),
+      errors_(errors),
+      instructionLimit_(instructionLimit),
+      task_(program, arguments, *this) {}
 
 const sclKeywordSet& sclConsoleTask::forbiddenCommands() const { return sclPlainForbiddenCommands(); }
 
@@ -33,9 +37,10 @@ bool sclConsoleTask::wait(uint32_t milliseconds) {
     return true;
 }
 
-void sclConsoleTask::reportError(const sclError& error, const gprogram&) {
+void sclConsoleTask::reportError(const sclError& error, const sclTask& task) {
     if (!errors_) return;
-    std::fprintf(errors_, "error %d line %u: %s\n", error.number, lineOf(error.position), sclErrorText(error.number));
+    std::fprintf(errors_, "error %d line %u: %s\n", sclErrorNumber(error.number), task.lineOf(error.position),
+                 sclErrorText(error.number));
     std::fflush(errors_);
 }
 
@@ -56,17 +61,19 @@ bool sclConsoleTask::doInput(const gstr& prompt, gstr& value) {
 }
 
 bool sclConsoleTask::runToEnd() {
-    bool ended = true;
     try {
-        run();
+        task_.run();
     } catch (const sclError& error) {
-        ended = false;
-        if (isPendingOpen() && !pendingText().isEmpty()) doPrint(sclPrintKind::print, pendingText());
-        reportError(error, program());
-        return ended;
+        handOverOpenLine();
+        reportError(error, task_);
+        return false;
     }
-    if (isPendingOpen() && !pendingText().isEmpty()) doPrint(sclPrintKind::print, pendingText());
-    return ended;
+    handOverOpenLine();
+    return true;
+}
+
+void sclConsoleTask::handOverOpenLine() {
+    if (task_.isPendingOpen() && !task_.pendingText().isEmpty()) doPrint(sclPrintKind::print, task_.pendingText());
 }
 
 void sclConsoleTask::write(const gstr& text) {

@@ -121,7 +121,7 @@ int sclInvalidCalendarField(const sclCalendarTime& t) {
 sclResult<sclCalendarTime> sclCalendarTimeOf(double timeValue) {
     const double days = std::floor(timeValue / secondsPerDay);
     if (!(days >= static_cast<double>(firstValidDay) && days <= static_cast<double>(lastValidDay))) {
-        return sclFault{sclErrIllegalValue};
+        return sclFault{sclErr::illegalValue};
     }
     const int64_t whole = static_cast<int64_t>(std::floor(timeValue));
     const int64_t day = whole / secondsPerDay;
@@ -135,7 +135,7 @@ sclResult<sclCalendarTime> sclCalendarTimeOf(double timeValue) {
 }
 
 sclResult<double> sclTimeValue(const sclCalendarTime& t) {
-    if (int field = sclInvalidCalendarField(t); field >= 0) return sclFault{sclErrIllegalValue, field};
+    if (int field = sclInvalidCalendarField(t); field >= 0) return sclFault{sclErr::illegalValue, field};
     const int64_t days = daysFrom1601(t.year, t.month, t.day);
     return static_cast<double>(days * secondsPerDay + t.hour * 3600 + t.minute * 60 + t.second);
 }
@@ -154,7 +154,7 @@ gstr sclTimeText(double timeValue, const sclRegionalSettings& regional) {
 // smaller ones as two digits, taken by fmod, which is exact at any size. An infinite
 // interval has no such form.
 sclResult<gstr> sclIntervalText(double seconds, sclIntervalUnit largest, char timeSeparator) {
-    if (!(seconds >= 0) || std::isinf(seconds)) return sclFault{sclErrIllegalValue};
+    if (!(seconds >= 0) || std::isinf(seconds)) return sclFault{sclErr::illegalValue};
     const double whole = std::floor(seconds);
     const double minutes = std::floor(whole / 60);
     gstr s("");

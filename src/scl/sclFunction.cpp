@@ -12,14 +12,14 @@ sclFunction::sclFunction(int32_t id, const sclFunctionEntry& entry)
 }
 
 sclKeyword* sclFunction::parseValue(sclTask& task, sclValue& value, bool) {
-    if (!handler_ || task.forbidsFunction(id_)) task.fail(31);
+    if (!handler_ || task.forbidsFunction(id_)) task.fail(sclErr::inappropriateFunction);
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftBracket) task.fail(23);
+    if (next == task.words().leftBracket) task.fail(sclErr::notAnArray);
     if (count_ == 0) {
         handler_(task, value, nullptr, nullptr);
         return next;
     }
-    if (next != task.words().leftParenthesis) task.fail(63);
+    if (next != task.words().leftParenthesis) task.fail(sclErr::parameterListExpected);
     sclValue arguments[sclMaximumArguments];
     uint32_t positions[sclMaximumArguments];
     readArguments(task, arguments, positions);
@@ -37,15 +37,15 @@ void sclFunction::readArguments(sclTask& task, sclValue* arguments, uint32_t* po
         sclKeyword* first = task.parseKeyword(true);
         positions[i] = task.wordPosition();
         sclKeyword* end = first->parseExpression(task, arguments[i], sclLevel::full);
-        if (end->isStatementEnd()) task.fail(95);
+        if (end->isStatementEnd()) task.fail(sclErr::unmatchedLeftParenthesis);
         const bool last = i + 1 == count_;
         if (end == (last ? words.rightParenthesis : words.comma)) continue;
-        if (end == words.comma) task.fail(81);
-        if (end == words.rightParenthesis) task.fail(78);
+        if (end == words.comma) task.fail(sclErr::tooManyParameters);
+        if (end == words.rightParenthesis) task.fail(sclErr::tooFewParameters);
         end->generateExpressionTermError(task);
     }
 }
 
-sclKeyword* sclFunction::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclFunction::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(sclErr::binaryOperatorExpected); }
 
 }  // namespace korval

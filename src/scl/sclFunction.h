@@ -8,8 +8,8 @@
 //                       const uint32_t* positions);
 //      and declare it in that family's header. arguments[i] already carries the
 //      flag of its mask; strings may be moved out of it. A fault names the
-//      argument at fault: task.failAt(29, positions[1]) (the first argument when
-//      no single one is at fault). Set result with setNumber / setString /
+//      argument at fault: task.failAt(sclErr::illegalValue, positions[1]) (the
+//      first argument when no single one is at fault). Set result with setNumber / setString /
 //      setBoolean: a name ending in "$" returns a string, in "%" a boolean,
 //      otherwise a number.
 //   2. In sclFunctionTable.cpp, give the name's entry its handler and one mask per

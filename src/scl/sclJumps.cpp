@@ -33,7 +33,7 @@ sclState sclReturn(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     task.expectStatementEnd();
     std::vector<uint32_t>& gosubs = task.control().gosubs;
-    if (gosubs.empty()) task.failAt(67, keyword);
+    if (gosubs.empty()) task.failAt(sclErr::returnWithoutGosub, keyword);
     const uint32_t back = gosubs.back();
     gosubs.pop_back();
     if (back == 0) return sclState::systemReturn;
@@ -45,10 +45,10 @@ sclState sclReturn(sclTask& task, sclState) {
 sclState sclOn(sclTask& task, sclState) {
     sclValue choice;
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, choice, sclLevel::full);
-    if (end->isStatementEnd()) task.fail(56);
+    if (end->isStatementEnd()) task.fail(sclErr::missingGotoOrGosub);
     const sclTerminator kind = end->getTerminatorKind();
     if (kind != sclTerminator::gotoWord && kind != sclTerminator::gosub) end->generateExpressionTermError(task);
-    if (!choice.isNumber()) task.fail(60);
+    if (!choice.isNumber()) task.fail(sclErr::numberExpected);
     const uint64_t chosen = choice.has(sclValue::POSITIVE) ? choice.unsignedValue() : 0;
     uint64_t count = 0;
     uint32_t target = 0;

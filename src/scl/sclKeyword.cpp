@@ -7,9 +7,9 @@
 
 namespace korval {
 
-sclState sclKeyword::execute(sclTask& task, sclState) { task.fail(10); }
+sclState sclKeyword::execute(sclTask& task, sclState) { task.fail(sclErr::commandOrAssignmentExpected); }
 
-sclKeyword* sclKeyword::parseReference(sclTask& task, sclReference&) { task.fail(101); }
+sclKeyword* sclKeyword::parseReference(sclTask& task, sclReference&) { task.fail(sclErr::variableNameExpected); }
 
 sclStop sclKeyword::scan(sclTask&, sclSkipMode, sclState& state) {
     state = sclState::inside;
@@ -21,14 +21,17 @@ void sclKeyword::generateExpressionTermError(sclTask&) const {
 }
 
 void sclKeyword::generateAssignmentError(sclTask& task, bool assignmentExpected) const {
-    task.fail(assignmentExpected ? 2 : 73);
+    task.fail(assignmentExpected ? sclErr::assignmentOperatorExpected : sclErr::syntaxError);
 }
 
-void sclKeyword::generateStatementEndError(sclTask& task) const { task.fail(73); }
+void sclKeyword::generateStatementEndError(sclTask& task) const { task.fail(sclErr::syntaxError); }
 
 sclKeyword* sclKeyword::parseExpression(sclTask& task, sclValue& value, int32_t level) {
     sclTask::nestingGuard nested(task);
-    sclKeyword* word = parseValue(task, value, level < sclLevel::sum);
+    return applyOperators(task, parseValue(task, value, level < sclLevel::sum), value, level);
+}
+
+sclKeyword* sclKeyword::applyOperators(sclTask& task, sclKeyword* word, sclValue& value, int32_t level) {
     while (word->isOperatorAt(level)) word = word->evaluateBinaryOperator(task, value);
     return word;
 }
@@ -40,35 +43,39 @@ sclKeyword* sclWord::parseValue(sclTask& task, sclValue& value, bool) {
 
 sclKeyword* sclWord::readAfterScalar(sclTask& task) {
     sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftBracket) task.fail(23);
-    if (next == task.words().leftParenthesis) task.fail(24);
+    if (next == task.words().leftBracket) task.fail(sclErr::notAnArray);
+    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
     return next;
 }
 
-sclKeyword* sclWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(sclErr::binaryOperatorExpected); }
 
 void sclWord::getValueDirect(sclValue&) const { throw "sclWord::getValueDirect() was called!"; }
 
-sclKeyword* sclStatementKeyword::parseValue(sclTask& task, sclValue&, bool) { task.fail(38); }
+sclKeyword* sclStatementKeyword::parseValue(sclTask& task, sclValue&, bool) { task.fail(sclErr::misplacedCommand); }
 
-sclKeyword* sclStatementKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclStatementKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::binaryOperatorExpected);
+}
 
 sclKeyword* sclFlowControlCommand::evaluateBinaryOperator(sclTask&, sclValue&) {
     throw "sclFlowControlCommand::evaluateBinaryOperator() was called";
 }
 
-void sclFlowControlCommand::generateExpressionTermError(sclTask& task) const { task.fail(73); }
+void sclFlowControlCommand::generateExpressionTermError(sclTask& task) const { task.fail(sclErr::syntaxError); }
 
 sclState sclCommand::execute(sclTask& task, sclState state) {
-    if (!handler_ || task.forbidsCommand(id_)) task.fail(30);
+    if (!handler_ || task.forbidsCommand(id_)) task.fail(sclErr::inappropriateCommand);
     return handler_(task, state);
 }
 
-sclState sclSubscriptWord::execute(sclTask& task, sclState) { task.fail(52); }
+sclState sclSubscriptWord::execute(sclTask& task, sclState) { task.fail(sclErr::missingArrayName); }
 
-sclKeyword* sclSubscriptWord::parseValue(sclTask& task, sclValue&, bool) { task.fail(52); }
+sclKeyword* sclSubscriptWord::parseValue(sclTask& task, sclValue&, bool) { task.fail(sclErr::missingArrayName); }
 
-sclKeyword* sclSubscriptWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(36); }
+sclKeyword* sclSubscriptWord::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::misplacedArraySubscript);
+}
 
 sclState sclUnknownKeyword::execute(sclTask&, sclState) { throw "sclUnknownKeyword::execute() was called"; }
 
@@ -80,6 +87,8 @@ sclKeyword* sclUnknownKeyword::parseReference(sclTask&, sclReference&) {
     throw "sclUnknownKeyword::parseReference() was called";
 }
 
-sclKeyword* sclUnknownKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclUnknownKeyword::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::binaryOperatorExpected);
+}
 
 }  // namespace korval

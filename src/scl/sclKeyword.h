@@ -98,6 +98,10 @@ public:
     // Evaluates the expression whose first word (this) has just been read, at
     // level (sclLevel::full for a whole expression); returns the word that ended it.
     sclKeyword* parseExpression(sclTask& task, sclValue& value, int32_t level);
+    // The operator loop of parseExpression: value is the operand read so far and
+    // word the one after it; applies the operators that follow at level and
+    // returns the word that ended the expression.
+    static sclKeyword* applyOperators(sclTask& task, sclKeyword* word, sclValue& value, int32_t level);
 
     // getStatementEnd() without the call, for the interpreter's inner loops.
     bool isStatementEnd() const { return statementEnd_ != sclState::inside; }
@@ -207,7 +211,7 @@ class sclTermination : public sclKeyword {
 public:
     // termError: this word ends an expression wrongly; assignmentError: it stands
     // where "=" was required; startError: it begins a statement.
-    sclTermination(int32_t termError, int32_t assignmentError, int32_t startError = 10)
+    sclTermination(sclErr termError, sclErr assignmentError, sclErr startError = sclErr::commandOrAssignmentExpected)
         : termError_(termError), assignmentError_(assignmentError), startError_(startError) {}
     sclState execute(sclTask& task, sclState state) override;
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;  // 100
@@ -217,15 +221,15 @@ public:
     [[noreturn]] void generateAssignmentError(sclTask& task, bool assignmentExpected) const override;
 
 private:
-    int32_t termError_;
-    int32_t assignmentError_;
-    int32_t startError_;
+    sclErr termError_;
+    sclErr assignmentError_;
+    sclErr startError_;
 };
 
 // THEN, TO, STEP and DO: each reports its own error at the start of a statement.
 class sclClauseWord final : public sclTermination {
 public:
-    sclClauseWord(sclTerminator kind, int32_t error) : sclTermination(error, error, error), kind_(kind) {}
+    sclClauseWord(sclTerminator kind, sclErr error) : sclTermination(error, error, error), kind_(kind) {}
     sclTerminator getTerminatorKind() const override { return kind_; }
     // THEN and DO pass over the block or the single statement that they open.
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
@@ -237,14 +241,17 @@ private:
 // ":".
 class sclStatementSeparator final : public sclTermination {
 public:
-    sclStatementSeparator() : sclTermination(39, 39, 39) { setStatementEnd(sclState::colon); }
+    sclStatementSeparator()
+        : sclTermination(sclErr::misplacedCommandSeparator, sclErr::misplacedCommandSeparator,
+                         sclErr::misplacedCommandSeparator) { setStatementEnd(sclState::colon); }
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
 };
 
 // The line end and the end of the text.
 class sclEndOfLine final : public sclTermination {
 public:
-    explicit sclEndOfLine(bool endOfText) : sclTermination(84, 84), endOfText_(endOfText) {
+    explicit sclEndOfLine(bool endOfText)
+        : sclTermination(sclErr::unexpectedEndOfLine, sclErr::unexpectedEndOfLine), endOfText_(endOfText) {
         setStatementEnd(endOfText ? sclState::ended : sclState::lineEnd);
     }
     sclState execute(sclTask& task, sclState state) override;  // an empty statement
@@ -289,7 +296,7 @@ enum class sclBlockKind : int32_t { endif = 1, elseWord = 2, elseif = 3, enddo =
 
 class sclBlockKeyword final : public sclStatementKeyword {
 public:
-    sclBlockKeyword(sclBlockKind kind, int32_t misplacedError, sclStatementHandler handler)
+    sclBlockKeyword(sclBlockKind kind, sclErr misplacedError, sclStatementHandler handler)
         : kind_(kind), misplacedError_(misplacedError), handler_(handler) {}
     // Directly after THEN: the "Misplaced" error.
     sclState execute(sclTask& task, sclState state) override;
@@ -299,7 +306,7 @@ public:
 
 private:
     sclBlockKind kind_;
-    int32_t misplacedError_;
+    sclErr misplacedError_;
     sclStatementHandler handler_;
 };
 

@@ -59,10 +59,10 @@ void sclKeywordTable::createSpecialWords() {
     words_.textEnd = own<sclEndOfLine>(true);
     words_.lineEnd = own<sclEndOfLine>(false);
     words_.colon = own<sclStatementSeparator>();
-    words_.comma = own<sclTermination>(46, 46);
-    words_.semicolon = own<sclTermination>(47, 47);
-    words_.rightParenthesis = own<sclTermination>(96, 73);
-    words_.rightBracket = own<sclTermination>(73, 73);
+    words_.comma = own<sclTermination>(sclErr::misplacedParameterSeparator, sclErr::misplacedParameterSeparator);
+    words_.semicolon = own<sclTermination>(sclErr::misplacedPrintListSeparator, sclErr::misplacedPrintListSeparator);
+    words_.rightParenthesis = own<sclTermination>(sclErr::unmatchedRightParenthesis, sclErr::syntaxError);
+    words_.rightBracket = own<sclTermination>(sclErr::syntaxError, sclErr::syntaxError);
     words_.leftParenthesis = own<sclUnaryOperator>(sclOperator::parenthesis, sclLevel::parenthesis);
     words_.leftBracket = own<sclSubscriptWord>();
     words_.plus = own<sclSign>(sclOperator::plus, sclLevel::sum);
@@ -89,10 +89,10 @@ void sclKeywordTable::enterOperatorsAndTerminations() {
     enter("OR", own<sclBinaryOperator>(sclOperator::orWord, sclLevel::orXor));
     enter("XOR", own<sclBinaryOperator>(sclOperator::xorWord, sclLevel::orXor));
     enter("NOT", own<sclUnaryOperator>(sclOperator::notWord, sclLevel::notWord));
-    enter("DO", own<sclClauseWord>(sclTerminator::doWord, 13));
-    enter("STEP", own<sclClauseWord>(sclTerminator::step, 70));
-    enter("THEN", own<sclClauseWord>(sclTerminator::then, 74));
-    enter("TO", own<sclClauseWord>(sclTerminator::to, 75));
+    enter("DO", own<sclClauseWord>(sclTerminator::doWord, sclErr::doWithoutWhile));
+    enter("STEP", own<sclClauseWord>(sclTerminator::step, sclErr::stepWithoutFor));
+    enter("THEN", own<sclClauseWord>(sclTerminator::then, sclErr::thenWithoutIf));
+    enter("TO", own<sclClauseWord>(sclTerminator::to, sclErr::toWithoutFor));
     enter("REM", own<sclRemark>());
 }
 
@@ -103,11 +103,11 @@ void sclKeywordTable::enterConstantsAndBlockWords() {
     enter("RET$", own<sclStringConstant>("\r"));
     enter("TAB$", own<sclStringConstant>("\t"));
     enter("QUT$", own<sclStringConstant>("\""));
-    enter("ELSE", own<sclBlockKeyword>(sclBlockKind::elseWord, 41, sclElse));
-    enter("ELSEIF", own<sclBlockKeyword>(sclBlockKind::elseif, 42, sclElseif));
-    enter("ENDDO", own<sclBlockKeyword>(sclBlockKind::enddo, 43, sclEnddo));
-    enter("ENDIF", own<sclBlockKeyword>(sclBlockKind::endif, 44, sclEndif));
-    enter("UNTIL", own<sclBlockKeyword>(sclBlockKind::until, 50, sclUntil));
+    enter("ELSE", own<sclBlockKeyword>(sclBlockKind::elseWord, sclErr::misplacedElse, sclElse));
+    enter("ELSEIF", own<sclBlockKeyword>(sclBlockKind::elseif, sclErr::misplacedElseif, sclElseif));
+    enter("ENDDO", own<sclBlockKeyword>(sclBlockKind::enddo, sclErr::misplacedEnddo, sclEnddo));
+    enter("ENDIF", own<sclBlockKeyword>(sclBlockKind::endif, sclErr::misplacedEndif, sclEndif));
+    enter("UNTIL", own<sclBlockKeyword>(sclBlockKind::until, sclErr::misplacedUntil, sclUntil));
     enter("GOSUB", own<sclFlowControlCommand>(sclTerminator::gosub, sclGosub));
     enter("GOTO", own<sclFlowControlCommand>(sclTerminator::gotoWord, sclGoto));
 }

@@ -60,7 +60,7 @@ void sclTask::skipBlanks() {
         if (*read_ != '\\') return;
         const char* backslash = read_++;
         while (isBlank(*read_)) ++read_;
-        if (*read_ != '\n') failAt(104, static_cast<uint32_t>(backslash - text_));
+        if (*read_ != '\n') failAt(sclErr::misplacedLineContinuation, static_cast<uint32_t>(backslash - text_));
         ++read_;
     }
 }
@@ -129,7 +129,7 @@ sclKeyword* sclTask::lexOperator(char first) {
         if (second == '<') return twoCharacters(words_.unequal);
         if (second == '=') return twoCharacters(words_.greaterOrEqual);
         return words_.greater;
-    default: fail(27);
+    default: fail(sclErr::illegalCharacter);
     }
 }
 
@@ -141,7 +141,7 @@ sclKeyword* sclTask::lexName(bool enterVariables) {
     const char* end = start;
     while (is(*end, nameChar)) ++end;
     if (*end == '$' || *end == '%' || *end == '#') ++end;
-    if (*end != '\0' && !is(*end, follower)) failAt(27, static_cast<uint32_t>(end - text_));
+    if (*end != '\0' && !is(*end, follower)) failAt(sclErr::illegalCharacter, static_cast<uint32_t>(end - text_));
     name_.assign(start, static_cast<uint32_t>(end - start));
     const bool arrayFollows = *end == '[';
     read_ = end;
@@ -149,7 +149,7 @@ sclKeyword* sclTask::lexName(bool enterVariables) {
     sclKeyword* word = sclKeywordTable::instance().find(name_.view());
     const bool isName = word == nullptr;
     if (isName && enterVariables) {
-        if (end[-1] == '#') fail(27);
+        if (end[-1] == '#') fail(sclErr::illegalCharacter);
         word = findVariable(name_);
         if (!word) word = enterVariable(name_, arrayFollows, "entering variable failed in sclTask::parseKeyword()");
     }

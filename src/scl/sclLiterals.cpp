@@ -14,19 +14,19 @@ namespace {
 const char followers[] =
     " \t\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789\"_+-*/^=<>%$&[]():;,.#\\";
 
-int32_t literalError(int code) {
+sclErr literalError(int code) {
     switch (code) {
     case gnumFormat::noDigit:
     case gnumFormat::noFractionDigit:
-    case gnumFormat::noExponentDigit: return 11;
-    case gnumFormat::badFollower: return 27;
+    case gnumFormat::noExponentDigit: return sclErr::digitExpected;
+    case gnumFormat::badFollower: return sclErr::illegalCharacter;
     case gnumFormat::secondPoint:
     case gnumFormat::pointInExponent:
-    case gnumFormat::pointNotDecimal: return 40;
+    case gnumFormat::pointNotDecimal: return sclErr::misplacedDecimalPoint;
     case gnumFormat::letterInExponent:
-    case gnumFormat::exponentNotDecimal: return 45;
-    case gnumFormat::digitNotInBase: return 26;
-    default: return 62;
+    case gnumFormat::exponentNotDecimal: return sclErr::misplacedExponent;
+    case gnumFormat::digitNotInBase: return sclErr::illegalBinaryDigit;
+    default: return sclErr::overflow;
     }
 }
 
@@ -48,7 +48,7 @@ public:
         }
         return task.parseKeyword(false);
     }
-    sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue&) override { task.fail(4); }
+    sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue&) override { task.fail(sclErr::binaryOperatorExpected); }
 
 private:
     const sclValue value_;
@@ -71,7 +71,9 @@ sclKeyword* sclNumberLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     return task.parseKeyword(false);
 }
 
-sclKeyword* sclNumberLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclNumberLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::binaryOperatorExpected);
+}
 
 // The word itself moved past a prefix ("$", "&", "%"), and a decimal literal
 // starts with a digit or "." that the conversion always takes: skipping moves on.
@@ -79,7 +81,9 @@ sclStop sclNumberLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
     state = sclState::inside;
     const char*& cursor = task.cursor();
     const char* end = nullptr;
-    if (format_.scan(cursor, end, gnumFormat::LeadingSign::refused) == gnumFormat::badFollower) task.fail(27);
+    if (format_.scan(cursor, end, gnumFormat::LeadingSign::refused) == gnumFormat::badFollower) {
+        task.fail(sclErr::illegalCharacter);
+    }
     cursor = end;
     task.skipBlanks();
     return sclStop::goOn;
@@ -89,7 +93,7 @@ sclKeyword* sclStringLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     const char*& cursor = task.cursor();
     const char* close = cursor;
     while (*close && *close != '\n' && *close != '"') ++close;
-    if (*close != '"') task.fail(97);
+    if (*close != '"') task.fail(sclErr::unmatchedStringDelimiter);
     value.setString(std::string_view(cursor, static_cast<size_t>(close - cursor)));
     cursor = close + 1;
     task.skipBlanks();
@@ -97,7 +101,9 @@ sclKeyword* sclStringLiteral::parseValue(sclTask& task, sclValue& value, bool) {
     return task.parseKeyword(false);
 }
 
-sclKeyword* sclStringLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclStringLiteral::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::binaryOperatorExpected);
+}
 
 sclStop sclStringLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
     state = sclState::inside;
@@ -111,7 +117,7 @@ sclStop sclStringLiteral::scan(sclTask& task, sclSkipMode, sclState& state) {
 }
 
 sclState sclRemark::execute(sclTask& task, sclState state) {
-    if (state == sclState::afterThen) task.fail(48);
+    if (state == sclState::afterThen) task.fail(sclErr::misplacedRemark);
     task.cursor() = lineOrTextEnd(task.cursor());
     return task.parseKeyword(false)->getStatementEnd();
 }

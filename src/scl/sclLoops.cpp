@@ -9,7 +9,7 @@ namespace {
 
 // An expression ended by the terminator kind expected, with the error for a
 // statement end found there instead.
-sclKeyword* readClause(sclTask& task, sclValue& value, sclTerminator expected, int32_t missing) {
+sclKeyword* readClause(sclTask& task, sclValue& value, sclTerminator expected, sclErr missing) {
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, value, sclLevel::full);
     if (end->isStatementEnd()) task.fail(missing);
     if (end->getTerminatorKind() != expected) end->generateExpressionTermError(task);
@@ -41,8 +41,8 @@ bool stepLoop(sclTask& task, const sclForNextVector& loop) {
 sclState sclWhile(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     sclValue condition;
-    readClause(task, condition, sclTerminator::doWord, 53);
-    if (!condition.isBoolean()) task.fail(5);
+    readClause(task, condition, sclTerminator::doWord, sclErr::missingDo);
+    if (!condition.isBoolean()) task.fail(sclErr::booleanExpected);
     sclKeyword* next = task.parseKeyword(false);
     if (!sclEndsLine(next)) {
         if (!condition.boolean()) return sclSkipSingle(task);
@@ -55,7 +55,7 @@ sclState sclWhile(sclTask& task, sclState) {
         task.control().whiles.push_back(keyword);
         return next->getStatementEnd();
     }
-    if (task.skipStatements(sclSkipMode::toEnddo) != sclStop::enddo) task.fail(55);
+    if (task.skipStatements(sclSkipMode::toEnddo) != sclStop::enddo) task.fail(sclErr::missingEnddo);
     return task.expectStatementEnd();
 }
 
@@ -63,7 +63,7 @@ sclState sclEnddo(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     task.expectStatementEnd();
     std::vector<uint32_t>& whiles = task.control().whiles;
-    if (whiles.empty()) task.failAt(19, keyword);
+    if (whiles.empty()) task.failAt(sclErr::enddoWithoutDo, keyword);
     task.setReadPosition(whiles.back());
     whiles.pop_back();
     return sclState::jumped;
@@ -80,9 +80,9 @@ sclState sclUntil(sclTask& task, sclState) {
     const uint32_t keyword = task.wordPosition();
     sclValue condition;
     const sclState end = task.endOf(task.parseKeyword(true)->parseExpression(task, condition, sclLevel::full));
-    if (!condition.isBoolean()) task.fail(5);
+    if (!condition.isBoolean()) task.fail(sclErr::booleanExpected);
     std::vector<uint32_t>& repeats = task.control().repeats;
-    if (repeats.empty()) task.failAt(99, keyword);
+    if (repeats.empty()) task.failAt(sclErr::untilWithoutRepeat, keyword);
     if (!condition.boolean()) {
         task.setReadPosition(repeats.back());
         return sclState::jumped;
@@ -96,25 +96,25 @@ sclState sclFor(sclTask& task, sclState) {
     sclKeyword* first = task.parseKeyword(true);
     const uint32_t variable = task.wordPosition();
     sclKeyword* next = first->parseReference(task, loop.variable);
-    if (loop.variable.baseType() != sclValue::NUMBER) task.failAt(61, variable);
+    if (loop.variable.baseType() != sclValue::NUMBER) task.failAt(sclErr::numericalVariableExpected, variable);
     if (next != task.words().equal) next->generateAssignmentError(task, true);
 
     sclValue start;
-    readClause(task, start, sclTerminator::to, 58);
+    readClause(task, start, sclTerminator::to, sclErr::missingTo);
     const double from = start.number();
     loop.variable.set(task, std::move(start));
 
     sclValue limit;
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, limit, sclLevel::full);
     if (!end->isStatementEnd() && end->getTerminatorKind() != sclTerminator::step) end->generateExpressionTermError(task);
-    if (!limit.isNumber()) task.fail(60);
+    if (!limit.isNumber()) task.fail(sclErr::numberExpected);
     loop.end = sclValue::reduce(limit.number());
     if (end->getTerminatorKind() == sclTerminator::step) {
         sclValue step;
         end = task.parseKeyword(true)->parseExpression(task, step, sclLevel::full);
         task.endOf(end);
-        if (!step.isNumber()) task.fail(60);
-        if (sclValue::reduce(step.number()) == 0) task.fail(29);
+        if (!step.isNumber()) task.fail(sclErr::numberExpected);
+        if (sclValue::reduce(step.number()) == 0) task.fail(sclErr::illegalValue);
         loop.step = step.number();
     } else {
         loop.step = loop.end >= sclValue::reduce(from) ? 1 : -1;
@@ -136,9 +136,9 @@ sclState sclNext(sclTask& task, sclState) {
         if (!word->isStatementEnd()) word->generateAssignmentError(task, false);
     }
     std::vector<sclForNextVector>& loops = task.control().forLoops;
-    if (loops.empty()) task.failAt(59, keyword);
+    if (loops.empty()) task.failAt(sclErr::nextWithoutFor, keyword);
     sclForNextVector& loop = loops.back();
-    if (named.variable() && !(named == loop.variable)) task.failAt(102, variable);
+    if (named.variable() && !(named == loop.variable)) task.failAt(sclErr::wrongNextVariable, variable);
 
     if (!stepLoop(task, loop)) {
         loops.pop_back();

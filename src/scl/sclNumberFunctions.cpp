@@ -17,7 +17,7 @@ constexpr double scriptPi = 3.1415927410125732;
 constexpr double scriptHalfPi = 1.5707963705062866;
 
 sclResult<double> finiteOrOverflow(double result) {
-    if (std::isinf(result)) return sclFault{sclErrOverflow};
+    if (std::isinf(result)) return sclFault{sclErr::overflow};
     return result;
 }
 
@@ -25,14 +25,14 @@ sclResult<double> finiteOrOverflow(double result) {
 
 sclResult<double> sclTangent(double x) {
     const double reduced = std::fmod(x, scriptPi);
-    if (std::fabs(sclValue::reduce(reduced)) == scriptHalfPi) return sclFault{sclErrIllegalValue};
+    if (std::fabs(sclValue::reduce(reduced)) == scriptHalfPi) return sclFault{sclErr::illegalValue};
     return finiteOrOverflow(std::tan(reduced));
 }
 
 sclResult<double> sclExponential(double x) { return finiteOrOverflow(std::exp(x)); }
 
 sclResult<double> sclLogarithm(double x, sclLogarithmBase base) {
-    if (sclValue::reduce(x) <= 0) return sclFault{sclErrIllegalValue};
+    if (sclValue::reduce(x) <= 0) return sclFault{sclErr::illegalValue};
     switch (base) {
     case sclLogarithmBase::two: return std::log2(x);
     case sclLogarithmBase::ten: return std::log10(x);
@@ -41,7 +41,7 @@ sclResult<double> sclLogarithm(double x, sclLogarithmBase base) {
 }
 
 sclResult<double> sclSquareRoot(double x) {
-    if (sclValue::reduce(x) < 0) return sclFault{sclErrIllegalValue};
+    if (sclValue::reduce(x) < 0) return sclFault{sclErr::illegalValue};
     return x <= 0 ? 0.0 : std::sqrt(x);
 }
 
@@ -49,7 +49,7 @@ sclResult<double> sclSquareRoot(double x) {
 // side that keeps the remainder non-negative, so that 0.3 / 0.1 (2.9999999999999996)
 // counts as 3 and leaves 0.
 sclResult<double> sclModulo(double a, double b) {
-    if (b == 0) return sclFault{sclErrDivisionByZero, 1};
+    if (b == 0) return sclFault{sclErr::divisionByZero, 1};
     constexpr double up = 1.000000000001, down = 0.999999999999;
     double q = a / b;
     if (b > 0) {

@@ -40,7 +40,7 @@ double sclValueInBase(const gstr& s, int base) { return readWritten(s, gnumForma
 sclResult<double> sclPackedBcdValue(const gstr& s) {
     double value = 0;
     for (char c : s.view()) {
-        if (value >= bcdLimit) return sclFault{sclErrOverflow};
+        if (value >= bcdLimit) return sclFault{sclErr::overflow};
         const auto byte = static_cast<unsigned char>(c);
         value = value * 100 + 10 * (byte >> 4) + (byte & 0x0F);
     }
@@ -54,7 +54,7 @@ sclResult<double> sclBinaryValue(const gstr& s, sclByteOrder order, sclSignednes
     const size_t count = bytes.size();
     double value = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (std::fabs(value) >= binaryLimit) return sclFault{sclErrOverflow};
+        if (std::fabs(value) >= binaryLimit) return sclFault{sclErr::overflow};
         const char c = order == sclByteOrder::mostSignificantFirst ? bytes[i] : bytes[count - 1 - i];
         const bool signedByte = i == 0 && sign == sclSignedness::twosComplement;
         value = value * 256 + (signedByte ? static_cast<signed char>(c) : static_cast<unsigned char>(c));

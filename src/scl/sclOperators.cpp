@@ -35,25 +35,25 @@ int orderOf(double a, double b) {
 }
 
 double sum(sclTask& task, double a, double b) {
-    if ((a > 0 && b > 0 && a > hugeValue - b) || (a < 0 && b < 0 && a < -hugeValue - b)) task.fail(62);
+    if ((a > 0 && b > 0 && a > hugeValue - b) || (a < 0 && b < 0 && a < -hugeValue - b)) task.fail(sclErr::overflow);
     return a + b;
 }
 
 double difference(sclTask& task, double a, double b) {
-    if ((a > 0 && b < 0 && a > hugeValue + b) || (a < 0 && b > 0 && a < b - hugeValue)) task.fail(62);
+    if ((a > 0 && b < 0 && a > hugeValue + b) || (a < 0 && b > 0 && a < b - hugeValue)) task.fail(sclErr::overflow);
     return a - b;
 }
 
 double product(sclTask& task, double a, double b) {
     const double ma = std::fabs(a), mb = std::fabs(b);
-    if (ma > 1 && mb > 1 && hugeValue / mb < ma) task.fail(62);
+    if (ma > 1 && mb > 1 && hugeValue / mb < ma) task.fail(sclErr::overflow);
     return a * b;
 }
 
 double quotient(sclTask& task, double a, double b) {
-    if (sclValue::reduce(b) == 0) task.fail(12);
+    if (sclValue::reduce(b) == 0) task.fail(sclErr::divisionByZero);
     const double ma = std::fabs(a), mb = std::fabs(b);
-    if (ma > 1 && mb < 1 && hugeValue * mb < ma) task.fail(62);
+    if (ma > 1 && mb < 1 && hugeValue * mb < ma) task.fail(sclErr::overflow);
     return a / b;
 }
 
@@ -61,23 +61,23 @@ double power(sclTask& task, double a, double b) {
     if (b == 0) return 1;
     if (b == 1) return a;
     if (a == 0) {
-        if (b < 0) task.fail(12);
+        if (b < 0) task.fail(sclErr::divisionByZero);
         return 0;
     }
     bool negate = false;
     if (a < 0) {
         const double whole = sclValue::reduce(b);
-        if (whole != std::floor(whole)) task.fail(29);
+        if (whole != std::floor(whole)) task.fail(sclErr::illegalValue);
         negate = std::fmod(whole, 2) != 0;
         a = -a;
     }
     const double result = std::exp2(b * std::log2(a));
-    if (std::isinf(result)) task.fail(62);
+    if (std::isinf(result)) task.fail(sclErr::overflow);
     return negate ? -result : result;
 }
 
 double bitwise(sclTask& task, sclOperator op, const sclValue& a, const sclValue& b) {
-    if (!a.has(sclValue::UNSIGNED) || !b.has(sclValue::UNSIGNED)) task.fail(29);
+    if (!a.has(sclValue::UNSIGNED) || !b.has(sclValue::UNSIGNED)) task.fail(sclErr::illegalValue);
     const uint32_t x = a.unsignedValue(), y = b.unsignedValue();
     switch (op) {
     case sclOperator::orWord: return x | y;
@@ -88,12 +88,14 @@ double bitwise(sclTask& task, sclOperator op, const sclValue& a, const sclValue&
 
 }  // namespace
 
-sclKeyword* sclBinaryOperator::parseValue(sclTask& task, sclValue&, bool) { task.fail(37); }
+sclKeyword* sclBinaryOperator::parseValue(sclTask& task, sclValue&, bool) {
+    task.fail(sclErr::misplacedBinaryOperator);
+}
 
 sclKeyword* sclBinaryOperator::evaluateBinaryOperator(sclTask& task, sclValue& value) {
     sclValue right;
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, right, level_);
-    if (value.baseType() != right.baseType()) task.fail(82);
+    if (value.baseType() != right.baseType()) task.fail(sclErr::typeMismatch);
     perform(task, value, right);
     return end;
 }
@@ -133,7 +135,7 @@ void sclBinaryOperator::performStringOperation(sclTask& task, sclValue& value, c
         value.setBoolean(compare(op_, value.string().compare(right.string())));
         return;
     }
-    if (op_ != sclOperator::plus) task.fail(82);
+    if (op_ != sclOperator::plus) task.fail(sclErr::typeMismatch);
     task.checkStringLength(uint64_t(value.string().length()) + right.string().length());
     value.string().append(right.string().view());
 }
@@ -148,14 +150,14 @@ void sclBinaryOperator::performBooleanOperation(sclTask& task, sclValue& value, 
     case sclOperator::xorWord:
     case sclOperator::unequal: value.setBoolean(a != b); break;
     case sclOperator::equal: value.setBoolean(a == b); break;
-    default: task.fail(82);
+    default: task.fail(sclErr::typeMismatch);
     }
 }
 
 sclKeyword* sclSign::parseValue(sclTask& task, sclValue& value, bool signAllowed) {
-    if (!signAllowed) task.fail(49);
+    if (!signAllowed) task.fail(sclErr::misplacedSign);
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, value, sclLevel::sum);
-    if (!value.isNumber()) task.fail(82);
+    if (!value.isNumber()) task.fail(sclErr::typeMismatch);
     if (op() == sclOperator::minus) value.setNumber(-value.number());
     return end;
 }
@@ -163,14 +165,16 @@ sclKeyword* sclSign::parseValue(sclTask& task, sclValue& value, bool signAllowed
 sclKeyword* sclUnaryOperator::parseValue(sclTask& task, sclValue& value, bool) {
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, value, operandLevel_);
     if (op_ == sclOperator::notWord) {
-        if (!value.isBoolean()) task.fail(82);
+        if (!value.isBoolean()) task.fail(sclErr::typeMismatch);
         value.setBoolean(!value.boolean());
         return end;
     }
-    if (end != task.words().rightParenthesis) task.fail(95);
+    if (end != task.words().rightParenthesis) task.fail(sclErr::unmatchedLeftParenthesis);
     return task.parseKeyword(false);
 }
 
-sclKeyword* sclUnaryOperator::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(4); }
+sclKeyword* sclUnaryOperator::evaluateBinaryOperator(sclTask& task, sclValue&) {
+    task.fail(sclErr::binaryOperatorExpected);
+}
 
 }  // namespace korval

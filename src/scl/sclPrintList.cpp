@@ -56,7 +56,9 @@ sclPrintListEnd sclParsePrintList(sclTask& task, gstr& text, sclCommaWrites comm
 sclPrintListText sclParseFreshPrintList(sclTask& task, sclFreshListEnd ending, sclCommaWrites comma) {
     sclPrintListText list{gstr(""), sclState::inside};
     const sclPrintListEnd end = sclParsePrintList(task, list.text, comma);
-    if (end.afterSeparator && ending == sclFreshListEnd::separatorRefused) task.fail(3);
+    if (end.afterSeparator && ending == sclFreshListEnd::separatorRefused) {
+        task.fail(sclErr::badExpressionListTermination);
+    }
     if (!end.afterSeparator && ending == sclFreshListEnd::lineFeedUnlessSeparator) list.text.append('\n');
     list.end = end.word->getStatementEnd();
     return list;

@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <utility>
 
+#include "scl/sclError.h"
+
 namespace korval {
 
-// Error numbers of the built-in computations (texts in sclError).
-constexpr int32_t sclErrDivisionByZero = 12;
-constexpr int32_t sclErrIllegalValue = 29;
-constexpr int32_t sclErrOverflow = 62;
-
 struct sclFault {
-    int32_t number;
+    sclErr number;
     int argument = 0;  // from 0; the first argument when no single one is at fault
 };
 
@@ -31,7 +28,7 @@ public:
 
 private:
     T value_{};
-    sclFault fault_{0, 0};
+    sclFault fault_{};  // read only when failed
     bool failed_ = false;
 };
 

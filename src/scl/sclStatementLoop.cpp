@@ -2,6 +2,7 @@
 // yield, skipping statements that are not executed, and subroutines that the
 // system starts.
 #include <cstdlib>
+#include <new>
 
 #include "scl/program.h"
 #include "scl/sclTask.h"
@@ -26,7 +27,7 @@ constexpr uint32_t statementsPerYield = 10;
 void sclTask::prepareRun(uint32_t position) {
     lineTable_ = &program_.lineTable();
     const int64_t limit = declaredLimit(program_);
-    budget_ = limit > 0 ? limit : defaultInstructionLimit();
+    budget_ = limit > 0 ? limit : environment_.defaultInstructionLimit();
     read_ = wordStart_ = text_ + position;
 }
 
@@ -47,15 +48,21 @@ bool sclTask::runSubroutine(uint32_t position) {
     return true;
 }
 
+// The machine refusing memory to a statement is a script error like the task's
+// own ceiling (error 1): the statement ends and what it built is released.
 sclState sclTask::executeStatements(sclState state) {
     while (state != sclState::ended && state != sclState::systemReturn) {
-        if (mustStop(0)) return state;
-        if (budget_ == 0) failAt(34, readPosition());
-        state = parseKeyword(true)->execute(*this, state);
+        if (environment_.mustStop(0)) return state;
+        if (budget_ == 0) failAt(sclErr::instructionLimitExceeded, readPosition());
+        try {
+            state = parseKeyword(true)->execute(*this, state);
+        } catch (const std::bad_alloc&) {
+            fail(sclErr::arrayTooLarge);
+        }
         if (budget_ > 0) --budget_;
         if (++statementCount_ == statementsPerYield) {
             statementCount_ = 0;
-            accountTime();
+            environment_.accountTime();
         }
     }
     return state;

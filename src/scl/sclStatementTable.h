@@ -12,9 +12,10 @@
 //      the statement end; sclArgumentEnd::either lets an optional argument follow).
 //      Each returns the word that ended the argument; the handler returns
 //      task.endOf(word), the state of the statement end. A statement without
-//      arguments returns task.expectStatementEnd(). Faults: task.fail(n) at the last
-//      word read, task.failAt(n, position) elsewhere (sclTask::wordPosition() taken
-//      before reading an argument names that argument).
+//      arguments returns task.expectStatementEnd(). Faults, named in sclError.h:
+//      task.fail(sclErr::typeMismatch) at the last word read,
+//      task.failAt(sclErr::illegalValue, position) elsewhere (sclTask::wordPosition()
+//      taken before reading an argument names that argument).
 //   2. Give the name's entry in its family's table that handler. An entry without
 //      a handler is a statement not carried out yet: error 30 when it is run.
 #pragma once

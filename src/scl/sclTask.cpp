@@ -1,12 +1,14 @@
 // sclTask: construction with program arguments, the variable table, faults and
-// limits, and the base behaviour of the environment operations.
+// limits.
 #include "scl/sclTask.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "foundation/nameHash.h"
+#include "platform/settingsStore.h"
 #include "scl/program.h"
+#include "stationfile/declarationContext.h"
 
 namespace korval {
 
@@ -26,6 +28,15 @@ std::unique_ptr<sclVariable> makeVariable(const gstr& name, uint32_t type, bool 
     }
 }
 
+// Megabytes, when "Settings\ScriptMemoryLimit" names none above 0.
+constexpr int32_t defaultMemoryLimit = 256;
+
+uint64_t memoryCeilingOf(const gprogram& program) {
+    const int32_t megabytes =
+        program.station().services().machineSettings.readNumber("Settings", "ScriptMemoryLimit", defaultMemoryLimit);
+    return uint64_t(megabytes > 0 ? megabytes : defaultMemoryLimit) << 20;
+}
+
 uint32_t typeOfName(const gstr& name) {
     const char last = name.isEmpty() ? '\0' : name[name.length() - 1];
     if (last == '$') return sclValue::STRING;
@@ -33,17 +44,17 @@ uint32_t typeOfName(const gstr& name) {
     return sclValue::NUMBER;
 }
 
-[[noreturn]] void notProvided(const char* message) { throw message; }
-
 }  // namespace
 
-sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments)
+sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment)
     : program_(program),
+      environment_(environment),
       words_(sclKeywordTable::instance().words()),
       text_(program.text().c_str()),
       textLength_(program.text().length()),
       read_(text_),
       wordStart_(text_),
+      memoryCeiling_(memoryCeilingOf(program)),
       variableTable_(gnameHashPolicyNoCase::instance, 20),
       cache_(size_t(textLength_) + 1) {
     if (textLength_ >= nameBit) throw "program text too long in sclTask::sclTask()";
@@ -56,7 +67,7 @@ sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments)
         if (type != typeOfName(argument->name)) throw "argument type mismatch in sclTask::sclTask()";
         sclVariable* variable = enterVariable(argument->name, false, "entering argument variable failed in sclTask::sclTask()");
         sclValue value = argument->value;
-        variable->setValueDirect(std::move(value));
+        variable->setValueDirect(*this, std::move(value));
     }
 }
 
@@ -72,10 +83,15 @@ sclVariable* sclTask::getVariable(const gstr& name) {
 }
 
 sclVariable* sclTask::enterVariable(const gstr& name, bool isArray, const char* failure) {
-    std::unique_ptr<sclVariable> variable = makeVariable(name, typeOfName(name), isArray);
-    if (!variableTable_.enter(variable.get())) throw failure;
-    variables_.push_back(std::move(variable));
-    return variables_.back().get();
+    // Owned before it is entered, so that no failure leaves the table naming a
+    // variable that is gone.
+    variables_.push_back(makeVariable(name, typeOfName(name), isArray));
+    sclVariable* variable = variables_.back().get();
+    if (!variableTable_.enter(variable)) {
+        variables_.pop_back();
+        throw failure;
+    }
+    return variable;
 }
 
 gdeclarationContext& sclTask::station() const { return program_.station(); }
@@ -85,48 +101,38 @@ uint32_t sclTask::lineOf(uint32_t position) const {
     return 1 + static_cast<uint32_t>(std::count(text_, text_ + end, '\n'));
 }
 
-void sclTask::fail(int32_t number) const { throw sclError{number, wordPosition()}; }
+void sclTask::fail(sclErr number) const { throw sclError{number, wordPosition()}; }
 
-void sclTask::failAt(int32_t number, uint32_t position) const { throw sclError{number, position}; }
+void sclTask::failAt(sclErr number, uint32_t position) const { throw sclError{number, position}; }
+
+void sclTask::holdMemory(uint64_t released, uint64_t taken) {
+    const uint64_t others = memoryHeld_ - released;
+    if (taken > memoryCeiling_ - others) fail(sclErr::arrayTooLarge);
+    memoryHeld_ = others + taken;
+}
+
+void sclTask::checkLengthLimit(uint64_t length) const {
+    if (length > limits_.stringLength) fail(sclErr::overflow);
+}
 
 void sclTask::checkStringLength(uint64_t length) const {
-    if (length > limits_.stringLength) fail(62);
+    checkLengthLimit(length);
+    if (length > memoryLeft()) fail(sclErr::arrayTooLarge);
+}
+
+void sclTask::growHeldString(uint64_t from, uint64_t to) {
+    checkLengthLimit(to);
+    holdMemory(from, to);
 }
 
 void sclTask::checkStackRoom(std::size_t records) const {
-    if (records >= limits_.stackRecords) fail(62);
+    if (records >= limits_.stackRecords) fail(sclErr::overflow);
 }
 
 sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
-    if (task.nesting_ >= task.limits_.nesting) task.fail(62);
+    if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
     ++task.nesting_;
 }
-
-bool sclTask::wait(uint32_t) { notProvided("sclTask::wait() was called"); }
-
-void sclTask::doPrint(sclPrintKind, const gstr&) { notProvided("sclTask::doPrint() was called"); }
-
-bool sclTask::doConfirm(sclQuestionStyle, const gstr&) { notProvided("sclTask::doConfirm() was called"); }
-
-bool sclTask::doInput(const gstr&, gstr&) { notProvided("sclTask::doInput() was called"); }
-
-int32_t sclTask::doDialog(sclDialogState&) { notProvided("sclTask::doDialog() was called"); }
-
-void sclTask::writeRerozData(const gstr&) { notProvided("sclTask::writeRerozData() was called"); }
-
-void sclTask::doRtsMessage(sclRtsKind, const gstr&) { notProvided("sclTask::doRtsMessage() was called"); }
-
-const gstr& sclTask::getBuffer() { notProvided("sclTask::getBuffer() was called"); }
-
-gstr sclTask::getTriggerName() { notProvided("sclTask::getTriggerName() was called"); }
-
-gstr sclTask::getTriggerDriverName() { notProvided("sclTask::getTriggerDriverName() was called"); }
-
-gstr sclTask::getTriggerMessageName() { notProvided("sclTask::getTriggerMessageName() was called"); }
-
-gstr sclTask::getRtsParameter(uint32_t) { notProvided("sclTask::getRtsParameter() was called"); }
-
-sclVariable* sclTask::getParentVariable(const gstr&) { notProvided("sclTask::getParentVariable() was called"); }
 
 gstr sclTask::programName() const {
     if (!program_.title().isEmpty()) return program_.title();

@@ -1,9 +1,9 @@
-// sclTask: a running program. It keeps the read position in the program text,
-// the variables, the control stacks and the pending output line, reads the text
-// word by word (the lexer), evaluates statement arguments, runs the statement
-// loop, and answers what statements ask of their environment through the virtual
-// operations that each kind of task (console, thread, data processor, called...)
-// provides. A task is used by one thread at a time.
+// sclTask: a running program, the interpreter's side of a task. It keeps the read
+// position in the program text, the variables, the control stacks and the pending
+// output line, reads the text word by word (the lexer), evaluates statement
+// arguments and runs the statement loop. What statements ask of whoever runs the
+// program goes to its environment (sclTaskEnvironment.h), which each kind of task
+// implements. A task is used by one thread at a time.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "foundation/jhashTable.h"
 #include "scl/sclError.h"
 #include "scl/sclKeywordTable.h"
+#include "scl/sclTaskEnvironment.h"
 #include "scl/sclValue.h"
 #include "scl/sclVariable.h"
 
@@ -37,15 +38,9 @@ enum class sclArgumentEnd {
     either,  // an optional argument may follow
 };
 
-// doPrint kinds.
-enum class sclPrintKind : int32_t { information = 0, print = 1, error = 2 };
-// The two styles of doConfirm's question.
-enum class sclQuestionStyle : int32_t { ask = 0, confirm = 1 };
-// doRtsMessage kinds.
-enum class sclRtsKind : int32_t { send = 0, error = 1 };
-
 // What a task bounds so that no program exhausts the machine. Beyond a bound the
-// statement at fault fails with the error named.
+// statement at fault fails with the error named. The memory all of a task's strings
+// and arrays may hold together is a machine setting besides (sclTask::memoryCeiling).
 struct sclTaskLimits {
     uint64_t arrayBytes = 4294967295u;  // per array, 8 bytes an element: error 1
     uint32_t stringLength = 0x7FFFFFF0u;  // bytes of one string: error 62
@@ -84,55 +79,25 @@ public:
     virtual ~sclFileTable() = default;
 };
 
-class sclTask {
+class sclTask final {
 public:
     // Creates, last to first, a scalar variable for each argument whose name is not
-    // yet a variable.
-    sclTask(const gprogram& program, const sclProgramArguments& arguments);
+    // yet a variable. The environment outlives the task.
+    sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment);
     sclTask(const sclTask&) = delete;
     sclTask& operator=(const sclTask&) = delete;
+    ~sclTask();
 
-    // Operations of each kind of task, in slot order.
-    virtual ~sclTask();                                                          // 1
-    virtual int64_t defaultInstructionLimit() const = 0;                         // 2 negative: unlimited
-    virtual const sclKeywordSet& forbiddenCommands() const = 0;                  // 3
-    virtual const sclKeywordSet& forbiddenFunctions() const = 0;                 // 4
-    virtual bool mustStop(uint32_t timeoutMs) = 0;                               // 5
-    virtual bool wait(uint32_t milliseconds);                                    // 6 true: whole time elapsed
-    virtual void reportError(const sclError& error, const gprogram& program) = 0;  // 7
-    // 8. PRINT, INFO, ERRMSG hand their pending text here.
-    virtual void doPrint(sclPrintKind kind, const gstr& text);
-    // 9. ASK and CONFIRM: true when the operator agreed.
-    virtual bool doConfirm(sclQuestionStyle style, const gstr& question);
-    // 10. INPUT: shows prompt with value; true when accepted, value then holds the text.
-    virtual bool doInput(const gstr& prompt, gstr& value);
-    // 11. DIALOG: shows the dialog, returns its result (0 cancelled, -1 end the program).
-    virtual int32_t doDialog(sclDialogState& dialog);
-    virtual void writeRerozData(const gstr& data);                               // 12
-    virtual void doRtsMessage(sclRtsKind kind, const gstr& text);                // 13
-    virtual const gstr& getBuffer();                                             // 14
-    virtual gstr getTriggerName();                                               // 15
-    virtual gstr getTriggerDriverName();                                         // 16
-    virtual gstr getTriggerMessageName();                                        // 17
-    // 18. The program's display name (its title), else its name.
-    virtual gstr programName() const;
-    virtual gstr getRtsParameter(uint32_t index);                                // 19
-    // 20. True while a dialog's check subroutine runs (DLGERROR is allowed).
-    virtual bool isInDialogCheck() const { return inDialogCheck_; }
-    virtual bool hasParent() const { return false; }                             // 21
-    // 22. The calling program's variable of that name, created when absent.
-    virtual sclVariable* getParentVariable(const gstr& name);
-    // 23. Called every 10 statements (the periodic yield) and when a thread task ends.
-    virtual void accountTime() {}
-
-    // Whether this kind of task forbids the statement or function of that keyword
+    // Whoever runs the program: the console, the dialogs, what started it.
+    sclTaskEnvironment& environment() const { return environment_; }
+    // Whether the kind of task forbids the statement or function of that keyword
     // id; the lists are asked once.
     bool forbidsCommand(int32_t id) {
-        if (!forbiddenCommands_) forbiddenCommands_ = &forbiddenCommands();
+        if (!forbiddenCommands_) forbiddenCommands_ = &environment_.forbiddenCommands();
         return forbiddenCommands_->test(static_cast<size_t>(id));
     }
     bool forbidsFunction(int32_t id) {
-        if (!forbiddenFunctions_) forbiddenFunctions_ = &forbiddenFunctions();
+        if (!forbiddenFunctions_) forbiddenFunctions_ = &environment_.forbiddenFunctions();
         return forbiddenFunctions_->test(static_cast<size_t>(id));
     }
 
@@ -190,10 +155,26 @@ public:
     const char*& cursor() { return read_; }
 
     // Faults: an sclError at the start of the last word read, or at position.
-    [[noreturn]] void fail(int32_t number) const;
-    [[noreturn]] void failAt(int32_t number, uint32_t position) const;
-    // Error 62 when a string would grow beyond the limit.
+    [[noreturn]] void fail(sclErr number) const;
+    [[noreturn]] void failAt(sclErr number, uint32_t position) const;
+
+    // Memory. The task counts what its variables hold: the text of string variables
+    // and array elements, and 8 bytes an array element (an array that moves to
+    // larger storage holds both blocks until the move is done). Together they stay
+    // within the ceiling, the machine setting "Settings\ScriptMemoryLimit" in
+    // megabytes read when the task is made; beyond it a statement fails with
+    // error 1, as it does when the machine refuses an allocation.
+    uint64_t memoryLeft() const { return memoryCeiling_ - memoryHeld_; }
+    // A variable's storage goes from released to taken bytes; error 1 (and nothing
+    // held changes) when that would pass the ceiling.
+    void holdMemory(uint64_t released, uint64_t taken);
+    // A string that is being built (an expression's value, a print line) may reach
+    // length: error 62 beyond the string length limit, error 1 when it would not fit
+    // beside what the variables hold.
     void checkStringLength(uint64_t length) const;
+    // A string variable grows in place from one length to another: error 62 beyond
+    // the length limit, else holdMemory.
+    void growHeldString(uint64_t from, uint64_t to);
     // Guards one level of nesting (error 62 beyond the limit).
     class nestingGuard {
     public:
@@ -215,6 +196,8 @@ public:
     gstr& pendingText() { return pendingText_; }
     bool isPendingOpen() const { return pendingOpen_; }
     void setPendingOpen(bool open) { pendingOpen_ = open; }
+    // True while a dialog's check subroutine runs (DLGERROR is allowed).
+    bool isInDialogCheck() const { return inDialogCheck_; }
     void setInDialogCheck(bool running) { inDialogCheck_ = running; }
     std::unique_ptr<sclDialogState>& dialog() { return dialog_; }
     std::unique_ptr<sclFileTable>& files() { return files_; }
@@ -222,6 +205,8 @@ public:
     gstr& driverError() { return driverError_; }
 
     const gprogram& program() const { return program_; }
+    // The program's display name (its title), else its name.
+    gstr programName() const;
     gdeclarationContext& station() const;
     const sclTaskLimits& limits() const { return limits_; }
     void setLimits(const sclTaskLimits& limits) { limits_ = limits; }
@@ -260,9 +245,11 @@ private:
     sclKeyword* lexName(bool enterVariables);
     sclKeyword* lexOperator(char first);
     sclVariable* enterVariable(const gstr& name, bool isArray, const char* failure);
+    void checkLengthLimit(uint64_t length) const;
     void prepareRun(uint32_t position);
 
     const gprogram& program_;
+    sclTaskEnvironment& environment_;
     const sclSpecialWords& words_;
     const char* text_;
     uint32_t textLength_;
@@ -272,6 +259,8 @@ private:
     uint32_t statementCount_ = 0;
     uint32_t nesting_ = 0;
     sclTaskLimits limits_;
+    uint64_t memoryCeiling_;
+    uint64_t memoryHeld_ = 0;  // never above memoryCeiling_
     const sclKeywordSet* forbiddenCommands_ = nullptr;
     const sclKeywordSet* forbiddenFunctions_ = nullptr;
     const std::unordered_map<uint32_t, uint32_t>* lineTable_ = nullptr;

@@ -7,7 +7,7 @@ namespace korval {
 
 sclState sclTermination::execute(sclTask& task, sclState) { task.fail(startError_); }
 
-sclKeyword* sclTermination::parseValue(sclTask& task, sclValue&, bool) { task.fail(100); }
+sclKeyword* sclTermination::parseValue(sclTask& task, sclValue&, bool) { task.fail(sclErr::valueExpected); }
 
 sclKeyword* sclTermination::evaluateBinaryOperator(sclTask&, sclValue&) {
     throw "sclTermination::evaluateBinaryOperator() was called";
@@ -47,7 +47,7 @@ sclStop sclStatementSeparator::scan(sclTask&, sclSkipMode mode, sclState& state)
 
 // An empty statement; a colon directly before it is misplaced.
 sclState sclEndOfLine::execute(sclTask& task, sclState state) {
-    if (state == sclState::colon) task.fail(39);
+    if (state == sclState::colon) task.fail(sclErr::misplacedCommandSeparator);
     return getStatementEnd();
 }
 

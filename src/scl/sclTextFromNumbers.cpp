@@ -80,8 +80,8 @@ gstr sclNumberText(double x, char decimalPoint) {
 // The magnitude is written with all its integer digits, then cut or zero-padded on
 // the left to width.
 sclResult<gstr> sclFixedText(double x, uint32_t width, uint32_t decimals) {
-    if (width > widestFixedField) return sclFault{sclErrIllegalValue, 1};
-    if (decimals > widestFixedField) return sclFault{sclErrIllegalValue, 2};
+    if (width > widestFixedField) return sclFault{sclErr::illegalValue, 1};
+    if (decimals > widestFixedField) return sclFault{sclErr::illegalValue, 2};
     if (width == 0 && decimals == 0) return gstr("");
     const double reduced = std::fmod(x, 1e101);
     if (!std::isfinite(reduced)) return withSign(x < 0, nines(width, decimals));
@@ -109,7 +109,7 @@ gstr sclDigitsText(double x, uint32_t count, int base, sclDigitCase letters) {
 
 sclResult<gstr> sclPackedBcdText(double x, uint32_t count) {
     double value = roundedWhole(x);
-    if (value < 0) return sclFault{sclErrIllegalValue};
+    if (value < 0) return sclFault{sclErr::illegalValue};
     return filledFromTheEnd(count, [&] {
         const int low = takeLowDigit(value, 10);
         return static_cast<char>(takeLowDigit(value, 10) << 4 | low);

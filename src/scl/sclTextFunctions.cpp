@@ -67,13 +67,13 @@ sclResult<gstr> sclUnescape(const gstr& s) {
             out.append(text[i]);
             continue;
         }
-        if (++i == text.size()) return sclFault{sclErrIllegalValue};
+        if (++i == text.size()) return sclFault{sclErr::illegalValue};
         if (text[i] != 'x') {
             out.append(escapedByte(text[i]));
             continue;
         }
         const int byte = hexPair(text, i + 1);
-        if (byte < 0) return sclFault{sclErrIllegalValue};
+        if (byte < 0) return sclFault{sclErr::illegalValue};
         out.append(static_cast<char>(byte));
         i += 2;
     }
@@ -85,11 +85,11 @@ sclResult<gstr> sclBytesFromHexPairs(const gstr& s) {
     const std::string_view text = s.view();
     gstr out = emptyText();
     if (text.empty()) return out;
-    if (text.size() % 3 != 2) return sclFault{sclErrIllegalValue};
+    if (text.size() % 3 != 2) return sclFault{sclErr::illegalValue};
     for (size_t i = 0; i < text.size(); i += 3) {
         const int byte = hexPair(text, i);
-        if (byte < 0) return sclFault{sclErrIllegalValue};
-        if (i + 2 < text.size() && text[i + 2] != ' ') return sclFault{sclErrIllegalValue};
+        if (byte < 0) return sclFault{sclErr::illegalValue};
+        if (i + 2 < text.size() && text[i + 2] != ' ') return sclFault{sclErr::illegalValue};
         out.append(static_cast<char>(byte));
     }
     return out;

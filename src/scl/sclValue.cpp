@@ -30,15 +30,15 @@ uint32_t sclValue::classifyReduced(double x) {
     return classifyWhole(static_cast<int64_t>(r));
 }
 
-int32_t sclValue::checkError(uint32_t mask) {
-    if (mask & STRING) return 71;
-    if (mask & NUMBER) return 60;
-    if (mask & BOOLEAN) return 5;
-    if (mask & INTEGER) return 35;
-    if (mask & UNSIGNED) return 83;
-    if (mask & POSITIVE) return 65;
-    if (mask & BYTE) return 7;
-    return 29;
+sclErr sclValue::checkError(uint32_t mask) {
+    if (mask & STRING) return sclErr::stringExpected;
+    if (mask & NUMBER) return sclErr::numberExpected;
+    if (mask & BOOLEAN) return sclErr::booleanExpected;
+    if (mask & INTEGER) return sclErr::integerExpected;
+    if (mask & UNSIGNED) return sclErr::unsignedIntegerExpected;
+    if (mask & POSITIVE) return sclErr::positiveIntegerExpected;
+    if (mask & BYTE) return sclErr::byteExpected;
+    return sclErr::illegalValue;
 }
 
 }  // namespace korval

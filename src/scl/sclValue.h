@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "foundation/gstr.h"
+#include "scl/sclError.h"
 
 namespace korval {
 
@@ -93,7 +94,7 @@ public:
     }
     // The error number of a value that fails a check against mask: 71, 60, 5, 35,
     // 83, 65 or 7 by the mask's lowest flag, 29 "Illegal value" for any other mask.
-    static int32_t checkError(uint32_t mask);
+    static sclErr checkError(uint32_t mask);
 
 private:
     // The floor of x + 0.5, for numbers well within 64 bits.

@@ -53,13 +53,21 @@ public:
     // A scalar: the next word read without entering variables ("[" 23, "(" 24).
     sclKeyword* parseReference(sclTask& task, sclReference& reference) override;
 
-    // Scalars only: stores a value of the variable's base type (the caller checks).
-    virtual void setValueDirect(sclValue&& value) = 0;
+    // Scalars only: stores a value of the variable's base type (the caller checks);
+    // a string is held in the task's memory (error 1 beyond its ceiling).
+    virtual void setValueDirect(sclTask& task, sclValue&& value) = 0;
 
 protected:
     // next must be "=" (else its assignment error); reads the expression after it,
     // which must end the statement, into value and returns the state of that end.
     static sclState readAssignedValue(sclTask& task, sclKeyword* next, sclValue& value);
+    // next must be "=" (else its assignment error); returns the word after it.
+    static sclKeyword* readEqualSign(sclTask& task, sclKeyword* next);
+    // A scalar's assignment from the expression whose first word has been read.
+    virtual sclState assign(sclTask& task, sclKeyword* first);
+    // end ended the assigned expression, whose value is stored: the state of the
+    // statement end (else end's error), then error 82 for a value of another type.
+    sclState finishAssignment(sclTask& task, sclKeyword* end, sclValue& value);
 
 private:
     gstr name_;
@@ -76,7 +84,7 @@ public:
     }
     uint32_t baseType() const override { return sclValue::NUMBER; }
     void getValueDirect(sclValue& value) const override { value.setClassifiedNumber(number_, type_); }
-    void setValueDirect(sclValue&& value) override {
+    void setValueDirect(sclTask&, sclValue&& value) override {
         number_ = value.number();
         type_ = value.type();
     }
@@ -90,11 +98,19 @@ class sclStringVariable final : public sclVariable {
 public:
     using sclVariable::sclVariable;
     uint32_t baseType() const override { return sclValue::STRING; }
-    void getValueDirect(sclValue& value) const override { value.setString(text_.view()); }
-    void setValueDirect(sclValue&& value) override { text_ = std::move(value.string()); }
+    void getValueDirect(sclValue& value) const override { value.setString(text_.view().substr(0, shown_)); }
+    void setValueDirect(sclTask& task, sclValue&& value) override;
 
 private:
+    class appendScope;
+    // A$ = A$ + ... appends to the text where it stands.
+    sclState assign(sclTask& task, sclKeyword* first) override;
+    sclState appendInPlace(sclTask& task);
+
     gstr text_;
+    // While an append runs, what the variable reads as: its text from before the
+    // statement, which the append only extends.
+    uint32_t shown_ = UINT32_MAX;
 };
 
 class sclBooleanVariable final : public sclVariable {
@@ -102,7 +118,7 @@ public:
     using sclVariable::sclVariable;
     uint32_t baseType() const override { return sclValue::BOOLEAN; }
     void getValueDirect(sclValue& value) const override { value.setBoolean(flag_); }
-    void setValueDirect(sclValue&& value) override { flag_ = value.boolean(); }
+    void setValueDirect(sclTask&, sclValue&& value) override { flag_ = value.boolean(); }
 
 private:
     bool flag_ = false;
@@ -123,7 +139,7 @@ public:
     // entering variables. Outside the bounds an element reads as 0, "" or false.
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;
     sclKeyword* parseReference(sclTask& task, sclReference& reference) override;
-    void setValueDirect(sclValue&& value) override;  // internal error: arrays have elements
+    void setValueDirect(sclTask& task, sclValue&& value) override;  // internal error: arrays have elements
 
     // Reads "[" e1, e2, ... "]" (the "[" already read) into subscripts: on first use
     // the count fixes the dimensions (readIndecesAndCreate), afterwards it must match
@@ -132,7 +148,8 @@ public:
 
     void getElement(const sclSubscripts& subscripts, sclValue& value) const;
     // Grows the bounds to take the element when needed (error 1 "Array too large"
-    // beyond the task's limit), then stores value, which has the array's base type.
+    // beyond the array's limit or the task's memory ceiling), then stores value, which
+    // has the array's base type; the task holds the text of a string element.
     void setElement(sclTask& task, const sclSubscripts& subscripts, sclValue&& value);
 
     uint32_t dimensions() const { return dimensions_; }
@@ -148,6 +165,11 @@ protected:
     // Moves slot from of the old block into slot to of the block allocate() made.
     virtual void moveSlot(uint64_t from, uint64_t to) = 0;
     virtual void releaseOld() = 0;
+    // What the element in slot holds besides its 8 bytes (the text of a string).
+    virtual uint64_t textBytes(uint64_t slot) const {
+        (void)slot;
+        return 0;
+    }
 
 private:
     struct extent {
@@ -203,6 +225,7 @@ private:
     void readSlot(uint64_t slot, sclValue& value) const override { value.setString(slots_[slot].view()); }
     void writeSlot(uint64_t slot, sclValue&& value) override { slots_[slot] = std::move(value.string()); }
     void readDefault(sclValue& value) const override { value.setString(std::string_view()); }
+    uint64_t textBytes(uint64_t slot) const override { return slots_[slot].length(); }
 };
 
 class sclBooleanArray final : public sclArrayOf<bool> {

@@ -17,9 +17,9 @@ struct bounds {
 
 std::vector<bounds> boundsAfter(std::string_view text, const char* name) {
     const auto program = testProgram(text);
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr);
-    task.runToEnd();
-    const auto* array = dynamic_cast<const sclArray*>(task.findVariable(name));
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr);
+    console.runToEnd();
+    const auto* array = dynamic_cast<const sclArray*>(console.task().findVariable(name));
     if (!array) return {};
     std::vector<bounds> result;
     for (uint32_t d = 0; d < array->dimensions(); ++d) result.push_back({array->lowerBound(d), array->size(d)});
@@ -45,6 +45,16 @@ TEST(arrayElements, keepTheirValuesWhileTheArrayGrows) {
                   "acvraifaux"});
 }
 
+// A subscript is checked before any storage is thought of: above 536870911 it is
+// illegal (25) however small the array, below that an array too large is error 1.
+TEST(arraySubscripts, runFromTheLowestIntegerTo536870911) {
+    expectPrints({"A[536870911] = 7 : B[-2147483648] = 3 : PRINT A[536870911]; B[-2147483648]", "73"});
+    expectError({"A[1E9] = 1", sclErr::illegalArraySubscript, 1});
+    expectError({"A[0] = 1\nX = A[1E9]", sclErr::illegalArraySubscript, 2});
+    expectError({"A[0] = 1\nA[-2147483649] = 1", sclErr::illegalArraySubscript, 2});
+    expectError({"A[0] = 1\nA[536870911] = 1", sclErr::arrayTooLarge, 2});
+}
+
 TEST(arrayElements, canBeLoopVariables) {
     expectPrints({"FOR A[2] = 1 TO 3 : PRINT A[2]; : NEXT A[2]\nPRINT", "123"});
 }
@@ -54,21 +64,20 @@ class arrayError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(arrayError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(subscriptsAndSizes, arrayError, ::testing::Values(
-    sclErrorCase{"B[1, 2] = 1\nX = B[1]", 77, 2},
-    sclErrorCase{"B[1, 2] = 1\nX = B[1, 2, 3]", 80, 2},
-    sclErrorCase{"A[1] = 1\nX = A(1)", 24, 2},
-    sclErrorCase{"A[1] = 1\nX = A + 1", 0, 2},
-    sclErrorCase{"A[1] = 1\nA = 2", 0, 2},
-    sclErrorCase{"A$ = \"x\"\nPRINT A$ [3]", 23, 2},
-    sclErrorCase{"A$ = \"x\"\nA$ [3] = \"y\"", 23, 2},
-    sclErrorCase{"X = A[1.5]", 25, 1},
-    sclErrorCase{"X = A[536870912]", 25, 1},
-    sclErrorCase{"X = A[\"1\"]", 25, 1},
-    sclErrorCase{"X = A[1", 98, 1},
-    sclErrorCase{"X = A[1)", 96, 1},
-    sclErrorCase{"A[1] = \"x\"", 82, 1},
-    sclErrorCase{"A[0] = 1\nA[536870911] = 1", 1, 2},
-    sclErrorCase{"A[-2147483648] = 1\nA[0] = 1", 1, 2}
+    sclErrorCase{"B[1, 2] = 1\nX = B[1]", sclErr::tooFewIndices, 2},
+    sclErrorCase{"B[1, 2] = 1\nX = B[1, 2, 3]", sclErr::tooManyIndices, 2},
+    sclErrorCase{"A[1] = 1\nX = A(1)", sclErr::notAFunction, 2},
+    sclErrorCase{"A[1] = 1\nX = A + 1", sclErr::arraySubscriptExpected, 2},
+    sclErrorCase{"A[1] = 1\nA = 2", sclErr::arraySubscriptExpected, 2},
+    sclErrorCase{"A$ = \"x\"\nPRINT A$ [3]", sclErr::notAnArray, 2},
+    sclErrorCase{"A$ = \"x\"\nA$ [3] = \"y\"", sclErr::notAnArray, 2},
+    sclErrorCase{"X = A[1.5]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[536870912]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[\"1\"]", sclErr::illegalArraySubscript, 1},
+    sclErrorCase{"X = A[1", sclErr::unmatchedLeftBracket, 1},
+    sclErrorCase{"X = A[1)", sclErr::unmatchedRightParenthesis, 1},
+    sclErrorCase{"A[1] = \"x\"", sclErr::typeMismatch, 1},
+    sclErrorCase{"A[-2147483648] = 1\nA[0] = 1", sclErr::arrayTooLarge, 2}
 ));
 
 TEST(arraySize, isBoundedByTheTasksLimit) {
@@ -76,9 +85,9 @@ TEST(arraySize, isBoundedByTheTasksLimit) {
     run.limits.arrayBytes = 800;
     EXPECT_EQ(runScl("A[0] = 1 : A[99] = 1 : PRINT A[99]", run).output, "1");
     const sclOutcome outcome = runScl("A[0] = 1\nFOR I = 1 TO 1000 : A[I] = I : NEXT", run);
-    EXPECT_EQ(outcome.error, 1);
+    EXPECT_EQ(outcome.error, sclErr::arrayTooLarge);
     EXPECT_EQ(outcome.line, 2u);
-    EXPECT_EQ(runScl("A[0, 0] = 1\nA[9, 9] = 1\nA[10, 10] = 1", run).error, 1);
+    EXPECT_EQ(runScl("A[0, 0] = 1\nA[9, 9] = 1\nA[10, 10] = 1", run).error, sclErr::arrayTooLarge);
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ class consoleError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(consoleError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(printLists, consoleError, ::testing::Values(
-    sclErrorCase{"X = 1\nINFO \"x\";", 3, 2},
-    sclErrorCase{"ERRMSG \"x\",", 3, 1},
-    sclErrorCase{"PRINT 1 2", 4, 1},
-    sclErrorCase{"PRINT ;", 100, 1},
-    sclErrorCase{"PRINT 1,, 2", 100, 1},
-    sclErrorCase{"PRINT \"a\" )", 96, 1},
-    sclErrorCase{"PRINT \"a\" THEN", 74, 1},
-    sclErrorCase{"PROMPT 1 ]", 73, 1}
+    sclErrorCase{"X = 1\nINFO \"x\";", sclErr::badExpressionListTermination, 2},
+    sclErrorCase{"ERRMSG \"x\",", sclErr::badExpressionListTermination, 1},
+    sclErrorCase{"PRINT 1 2", sclErr::binaryOperatorExpected, 1},
+    sclErrorCase{"PRINT ;", sclErr::valueExpected, 1},
+    sclErrorCase{"PRINT 1,, 2", sclErr::valueExpected, 1},
+    sclErrorCase{"PRINT \"a\" )", sclErr::unmatchedRightParenthesis, 1},
+    sclErrorCase{"PRINT \"a\" THEN", sclErr::thenWithoutIf, 1},
+    sclErrorCase{"PROMPT 1 ]", sclErr::syntaxError, 1}
 ));
 
 // A console task that keeps what it is handed and the kind it is handed with.
@@ -87,7 +87,7 @@ TEST(consoleStatements, aStatementWithoutItemsHandsNothingOver) {
 std::string freshList(const char* text, sclFreshListEnd ending, sclCommaWrites comma) {
     const auto program = testProgram(text);
     recordingTask task(*program);
-    return std::string(sclParseFreshPrintList(task, ending, comma).text.view());
+    return std::string(sclParseFreshPrintList(task.task(), ending, comma).text.view());
 }
 
 TEST(freshPrintLists, endWithALineFeedUnlessTheyEndWithASeparator) {
@@ -104,10 +104,10 @@ TEST(freshPrintLists, thatRefuseAFinalSeparatorFailWithError3) {
     const auto program = testProgram("\"a\",");
     recordingTask task(*program);
     try {
-        sclParseFreshPrintList(task, sclFreshListEnd::separatorRefused, sclCommaWrites::tab);
+        sclParseFreshPrintList(task.task(), sclFreshListEnd::separatorRefused, sclCommaWrites::tab);
         ADD_FAILURE() << "no error";
     } catch (const sclError& error) {
-        EXPECT_EQ(error.number, 3);
+        EXPECT_EQ(error.number, sclErr::badExpressionListTermination);
     }
 }
 

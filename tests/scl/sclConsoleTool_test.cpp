@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/settingsStore.h"
 #include "support/temporaryHome.h"
 
 namespace korval::test {
@@ -58,6 +59,16 @@ TEST(sclCommand, reportsAScriptErrorWithItsLineAndStatus2) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "1\n");
     EXPECT_EQ(run.err, "error 100 line 2: Value expected\n");
+}
+
+// The machine's memory ceiling for programs, set low below KORVAL_HOME.
+TEST(sclCommand, endsAProgramThatRunsOutOfMemoryWithError1) {
+    gsettingsStore settings = gsettingsStore::openMachine();
+    ASSERT_TRUE(settings.writeNumber("Settings", "ScriptMemoryLimit", 1));
+    const toolRun run = runTool("A$ = \"x\"\nWHILE 1 = 1 DO\nA$ = A$ + A$\nENDDO");
+    settings.deleteValue("Settings", "ScriptMemoryLimit");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "error 1 line 3: Array too large\n");
 }
 
 TEST(sclCommand, passesProgramArguments) {

@@ -48,7 +48,7 @@ TEST_P(CalendarChecks, nameTheFirstFieldOutOfRange) {
     const sclResult<double> outcome = sclTimeValue(c.time);
     ASSERT_EQ(outcome.failed(), c.field >= 0);
     if (c.field >= 0) {
-        EXPECT_EQ(outcome.fault().number, 29);
+        EXPECT_EQ(outcome.fault().number, sclErr::illegalValue);
         EXPECT_EQ(outcome.fault().argument, c.field);
     }
 }
@@ -102,7 +102,7 @@ TEST(TimeValues, outsideTheYears1901To9999AreIllegal) {
                      HUGE_VAL, std::nan("")}) {
         const sclResult<sclCalendarTime> outcome = sclCalendarTimeOf(t);
         ASSERT_TRUE(outcome.failed()) << t;
-        EXPECT_EQ(outcome.fault().number, 29);
+        EXPECT_EQ(outcome.fault().number, sclErr::illegalValue);
     }
 }
 
@@ -154,7 +154,7 @@ TEST(IntervalText, refusesANegativeInterval) {
     for (sclIntervalUnit unit : {sclIntervalUnit::minutes, sclIntervalUnit::hours}) {
         const sclResult<gstr> outcome = sclIntervalText(-1, unit, ':');
         ASSERT_TRUE(outcome.failed());
-        EXPECT_EQ(outcome.fault().number, 29);
+        EXPECT_EQ(outcome.fault().number, sclErr::illegalValue);
     }
 }
 

@@ -1,10 +1,11 @@
 // Expressions: operators, precedence and grouping, the 33-bit reduction, types,
-// signs, arrays and assignment, seen through what programs print and the errors
-// they end with.
+// signs, arrays and assignment (appending to a string variable in place among
+// them), seen through what programs print and the errors they end with.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "scl/sclConsoleTask.h"
 #include "scl/sclValue.h"
 #include "sclRunner.h"
 
@@ -21,7 +22,7 @@ class expressionValue : public ::testing::TestWithParam<printCase> {};
 
 TEST_P(expressionValue, printsAsExpected) {
     const sclOutcome outcome = runScl(std::string("PRINT ") + GetParam().expression);
-    EXPECT_EQ(outcome.error, -1) << outcome;
+    EXPECT_FALSE(outcome.error) << outcome;
     EXPECT_EQ(outcome.output, GetParam().printed) << GetParam().expression;
 }
 
@@ -83,55 +84,95 @@ class expressionError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(expressionError, endsTheProgramWithItsError) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(faults, expressionError, ::testing::Values(
-    errorCase{"X = 1 : Y = 2 : Z = 3 : W = X = Y = Z", 82, 1},
-    errorCase{"X = -1 AND 3", 29, 1},
-    errorCase{"X = 2.5 OR 1", 29, 1},
-    errorCase{"X% = 1 < 2 = TRUE%", 82, 1},
-    errorCase{"X = 1 / 0", 12, 1},
-    errorCase{"X = 1E300 / 1E-300", 62, 1},
-    errorCase{"X = 0 ^ (-1)", 12, 1},
-    errorCase{"X = 0 ^ -1", 49, 1},
-    errorCase{"X = (-8) ^ (1/3)", 29, 1},
-    errorCase{"X = 2 * -3", 49, 1},
-    errorCase{"X = 2 + + 3", 49, 1},
-    errorCase{"X = 1E300 * 1E300", 62, 1},
-    errorCase{"X = 1E308 + 1E308", 62, 1},
-    errorCase{"X = -1E308 - 1E308", 62, 1},
-    errorCase{"X = 10 ^ 400", 62, 1},
-    errorCase{"X = 1 + \"a\"", 82, 1},
-    errorCase{"X = \"a\" - \"b\"", 82, 1},
-    errorCase{"X% = TRUE% < FALSE%", 82, 1},
-    errorCase{"X% = NOT 1", 82, 1},
-    errorCase{"X = -\"a\"", 82, 1},
-    errorCase{"X = 1 2", 4, 1},
-    errorCase{"X = 1 Y", 4, 1},
-    errorCase{"X = (1 + 2", 95, 1},
-    errorCase{"X = 1 + 2)", 96, 1},
-    errorCase{"X = 1,", 46, 1},
-    errorCase{"X = 1;", 47, 1},
-    errorCase{"X = ]", 100, 1},
-    errorCase{"X = * 2", 37, 1},
-    errorCase{"X = PRINT", 38, 1},
-    errorCase{"X = [1]", 52, 1},
-    errorCase{"X = 1 THEN", 74, 1},
-    errorCase{"X = 1 TO", 75, 1},
-    errorCase{"X = \"abc", 97, 1},
-    errorCase{"X = %102", 26, 1},
-    errorCase{"X = 1.2.3", 40, 1},
-    errorCase{"X = 1E5E", 45, 1},
-    errorCase{"X = $", 11, 1},
-    errorCase{"X = 1E999", 62, 1},
-    errorCase{"X = 1\nX = Y$", 82, 2},
-    errorCase{"X$ = 1", 82, 1},
-    errorCase{"X% = 1", 82, 1},
-    errorCase{"X 1", 2, 1},
-    errorCase{"X", 84, 1},
-    errorCase{"X )", 73, 1},
-    errorCase{"X , 1", 46, 1},
-    errorCase{"X = 1 GOTO 10", 73, 1},
-    errorCase{"X = (1) (2)", 4, 1},
-    errorCase{"X = (1) [2]", 36, 1}
+    errorCase{"X = 1 : Y = 2 : Z = 3 : W = X = Y = Z", sclErr::typeMismatch, 1},
+    errorCase{"X = -1 AND 3", sclErr::illegalValue, 1},
+    errorCase{"X = 2.5 OR 1", sclErr::illegalValue, 1},
+    errorCase{"X% = 1 < 2 = TRUE%", sclErr::typeMismatch, 1},
+    errorCase{"X = 1 / 0", sclErr::divisionByZero, 1},
+    errorCase{"X = 1E300 / 1E-300", sclErr::overflow, 1},
+    errorCase{"X = 0 ^ (-1)", sclErr::divisionByZero, 1},
+    errorCase{"X = 0 ^ -1", sclErr::misplacedSign, 1},
+    errorCase{"X = (-8) ^ (1/3)", sclErr::illegalValue, 1},
+    errorCase{"X = 2 * -3", sclErr::misplacedSign, 1},
+    errorCase{"X = 2 + + 3", sclErr::misplacedSign, 1},
+    errorCase{"X = 1E300 * 1E300", sclErr::overflow, 1},
+    errorCase{"X = 1E308 + 1E308", sclErr::overflow, 1},
+    errorCase{"X = -1E308 - 1E308", sclErr::overflow, 1},
+    errorCase{"X = 10 ^ 400", sclErr::overflow, 1},
+    errorCase{"X = 1 + \"a\"", sclErr::typeMismatch, 1},
+    errorCase{"X = \"a\" - \"b\"", sclErr::typeMismatch, 1},
+    errorCase{"X% = TRUE% < FALSE%", sclErr::typeMismatch, 1},
+    errorCase{"X% = NOT 1", sclErr::typeMismatch, 1},
+    errorCase{"X = -\"a\"", sclErr::typeMismatch, 1},
+    errorCase{"X = 1 2", sclErr::binaryOperatorExpected, 1},
+    errorCase{"X = 1 Y", sclErr::binaryOperatorExpected, 1},
+    errorCase{"X = (1 + 2", sclErr::unmatchedLeftParenthesis, 1},
+    errorCase{"X = 1 + 2)", sclErr::unmatchedRightParenthesis, 1},
+    errorCase{"X = 1,", sclErr::misplacedParameterSeparator, 1},
+    errorCase{"X = 1;", sclErr::misplacedPrintListSeparator, 1},
+    errorCase{"X = ]", sclErr::valueExpected, 1},
+    errorCase{"X = * 2", sclErr::misplacedBinaryOperator, 1},
+    errorCase{"X = PRINT", sclErr::misplacedCommand, 1},
+    errorCase{"X = [1]", sclErr::missingArrayName, 1},
+    errorCase{"X = 1 THEN", sclErr::thenWithoutIf, 1},
+    errorCase{"X = 1 TO", sclErr::toWithoutFor, 1},
+    errorCase{"X = \"abc", sclErr::unmatchedStringDelimiter, 1},
+    errorCase{"X = %102", sclErr::illegalBinaryDigit, 1},
+    errorCase{"X = 1.2.3", sclErr::misplacedDecimalPoint, 1},
+    errorCase{"X = 1E5E", sclErr::misplacedExponent, 1},
+    errorCase{"X = $", sclErr::digitExpected, 1},
+    errorCase{"X = 1E999", sclErr::overflow, 1},
+    errorCase{"X = 1\nX = Y$", sclErr::typeMismatch, 2},
+    errorCase{"X$ = 1", sclErr::typeMismatch, 1},
+    errorCase{"X% = 1", sclErr::typeMismatch, 1},
+    errorCase{"X 1", sclErr::assignmentOperatorExpected, 1},
+    errorCase{"X", sclErr::unexpectedEndOfLine, 1},
+    errorCase{"X )", sclErr::syntaxError, 1},
+    errorCase{"X , 1", sclErr::misplacedParameterSeparator, 1},
+    errorCase{"X = 1 GOTO 10", sclErr::syntaxError, 1},
+    errorCase{"X = (1) (2)", sclErr::binaryOperatorExpected, 1},
+    errorCase{"X = (1) [2]", sclErr::misplacedArraySubscript, 1}
 ));
+
+// A$ = A$ + ... grows A$ where it stands; what the right side reads of A$ is its
+// text from before the statement.
+TEST(stringAppend, givesTheConcatenationEvenWhenTheRightSideReadsTheVariable) {
+    const sclPrintCase cases[] = {
+        {"A$ = \"ab\" : A$ = A$ + A$ : PRINT A$", "abab"},
+        {"A$ = \"abcdef\" : A$ = A$ + MID$(A$, 1, 3) : PRINT A$", "abcdefabc"},
+        {"A$ = \"x\" : B$ = \"y\" : C$ = \"z\" : A$ = A$ + B$ + C$ : PRINT A$", "xyz"},
+        {"A$ = \"ab\" : A$ = A$ + \"-\" + A$ + STR$(LEN(A$)) + (A$ + \"!\") : PRINT A$", "ab-ab2ab!"},
+        {"FOR I = 1 TO 5 : A$ = A$ + STR$(I) : NEXT : PRINT A$", "12345"},
+        {"A$ = \"a\" : FOR I = 1 TO 3 : A$ = A$ + A$ + \".\" : NEXT : PRINT A$", "aa.aa..aa.aa..."},
+        {"A$ = \"a\" : A$ = A$ : A$ = A$ + \"\" : PRINT A$", "a"},
+    };
+    for (const sclPrintCase& c : cases) expectPrints(c);
+}
+
+// A statement that fails keeps the variable as it was, with the error the
+// expression gives anywhere else.
+TEST(stringAppend, thatFailsLeavesTheVariableAsItWas) {
+    const sclErrorCase cases[] = {
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" = \"abc\"", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" + 1", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" - \"d\"", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" AND TRUE%", sclErr::typeMismatch, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" \"d\"", sclErr::binaryOperatorExpected, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\",", sclErr::misplacedParameterSeparator, 2},
+        {"A$ = \"ab\"\nA$ = A$ + -\"c\"", sclErr::misplacedSign, 2},
+        {"A$ = \"ab\"\nA$ = A$ + \"c\" + ", sclErr::valueExpected, 2},
+        {"A$ = \"ab\"\nA$ = A$[1]", sclErr::notAnArray, 2},
+    };
+    for (const sclErrorCase& c : cases) {
+        expectError(c);
+        const auto program = testProgram(c.program);
+        sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr, 1000);
+        EXPECT_FALSE(console.runToEnd());
+        sclValue text;
+        console.task().findVariable("A$")->getValueDirect(text);
+        EXPECT_EQ(text.string(), "ab") << c.program;
+    }
+}
 
 TEST(numberClassification, followsTheWholeNumberRanges) {
     using V = sclValue;
@@ -161,14 +202,14 @@ TEST(numberReduction, keepsThirtyThreeSignificantBits) {
 }
 
 TEST(argumentChecks, nameTheErrorOfTheMasksFlag) {
-    EXPECT_EQ(sclValue::checkError(sclValue::STRING), 71);
-    EXPECT_EQ(sclValue::checkError(sclValue::NUMBER), 60);
-    EXPECT_EQ(sclValue::checkError(sclValue::BOOLEAN), 5);
-    EXPECT_EQ(sclValue::checkError(sclValue::INTEGER), 35);
-    EXPECT_EQ(sclValue::checkError(sclValue::UNSIGNED), 83);
-    EXPECT_EQ(sclValue::checkError(sclValue::POSITIVE), 65);
-    EXPECT_EQ(sclValue::checkError(sclValue::BYTE), 7);
-    EXPECT_EQ(sclValue::checkError(0), 29);
+    EXPECT_EQ(sclValue::checkError(sclValue::STRING), sclErr::stringExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::NUMBER), sclErr::numberExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::BOOLEAN), sclErr::booleanExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::INTEGER), sclErr::integerExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::UNSIGNED), sclErr::unsignedIntegerExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::POSITIVE), sclErr::positiveIntegerExpected);
+    EXPECT_EQ(sclValue::checkError(sclValue::BYTE), sclErr::byteExpected);
+    EXPECT_EQ(sclValue::checkError(0), sclErr::illegalValue);
 }
 
 }  // namespace

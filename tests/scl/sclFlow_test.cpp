@@ -71,62 +71,62 @@ class flowError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(flowError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(faults, flowError, ::testing::Values(
-    sclErrorCase{"FOR I = 1 TO 2\nFOR J = 1 TO 2\nNEXT I", 102, 3},
-    sclErrorCase{"FOR J = 1 TO 2\nFOR I = 1 TO 2\nFOR J = 1 TO 2 : NEXT J\nNEXT J", 102, 4},
-    sclErrorCase{"X = 1\nNEXT", 59, 2},
-    sclErrorCase{"FOR X$ = 1 TO 2", 61, 1},
-    sclErrorCase{"FOR I = 1", 58, 1},
-    sclErrorCase{"FOR I = 1 STEP 2", 70, 1},
-    sclErrorCase{"FOR I 1 TO 2", 2, 1},
-    sclErrorCase{"FOR I = \"a\" TO 2", 82, 1},
-    sclErrorCase{"FOR I = 1 TO \"b\"", 60, 1},
-    sclErrorCase{"FOR I = 1 TO 2 STEP \"c\"", 60, 1},
-    sclErrorCase{"FOR I = 1 TO 2 STEP 0", 29, 1},
-    sclErrorCase{"FOR I = 1 TO 2 : NEXT I J", 73, 1},
-    sclErrorCase{"X = 1\nELSEIF X THEN Y = 1", 18, 2},
-    sclErrorCase{"IF FALSE% THEN\nELSEIF TRUE% THEN Y = 1\nENDIF", 69, 2},
-    sclErrorCase{"IF FALSE% THEN\n  X = 1", 54, 2},
-    sclErrorCase{"IF TRUE% THEN\nELSE\nELSE\nENDIF", 14, 3},
-    sclErrorCase{"IF TRUE% THEN\nELSE\n  X = 1", 54, 3},
-    sclErrorCase{"X = 1\nELSE", 18, 2},
-    sclErrorCase{"X = 1\nENDIF", 20, 2},
-    sclErrorCase{"X = 1\nENDDO", 19, 2},
-    sclErrorCase{"X = 1\nUNTIL TRUE%", 99, 2},
-    sclErrorCase{"X = 1\nRETURN", 67, 2},
-    sclErrorCase{"IF TRUE% THEN ELSE", 41, 1},
-    sclErrorCase{"IF TRUE% THEN ELSEIF", 42, 1},
-    sclErrorCase{"IF TRUE% THEN ENDIF", 44, 1},
-    sclErrorCase{"IF TRUE% THEN ENDDO", 43, 1},
-    sclErrorCase{"IF TRUE% THEN UNTIL", 50, 1},
-    sclErrorCase{"IF TRUE% PRINT 1", 4, 1},
-    sclErrorCase{"IF TRUE%", 57, 1},
-    sclErrorCase{"IF 1 THEN X = 1", 5, 1},
-    sclErrorCase{"IF TRUE% , X", 46, 1},
-    sclErrorCase{"WHILE TRUE%", 53, 1},
-    sclErrorCase{"WHILE 1 DO X = 1", 5, 1},
-    sclErrorCase{"WHILE FALSE% DO\n  X = 1", 55, 2},
-    sclErrorCase{"REPEAT\nUNTIL 1", 5, 2},
-    sclErrorCase{"GOTO -1", 28, 1},
-    sclErrorCase{"GOTO 1.5", 28, 1},
-    sclErrorCase{"X = 1\nGOTO 99", 88, 2},
-    sclErrorCase{"GOTO 10, 20\n10 X = 1", 46, 1},
-    sclErrorCase{"ON 1 GOTO 10, 99\n10 X = 1", 88, 1},
-    sclErrorCase{"ON 1", 56, 1},
-    sclErrorCase{"ON \"a\" GOTO 10\n10 X = 1", 60, 1},
-    sclErrorCase{"ON 1 THEN 10", 74, 1},
-    sclErrorCase{"X = 1 : 5", 10, 1},
-    sclErrorCase{"X = 1\nTHEN", 74, 2},
-    sclErrorCase{"TO", 75, 1},
-    sclErrorCase{"STEP", 70, 1},
-    sclErrorCase{"DO", 13, 1},
-    sclErrorCase{"X = 1 :\nY = 2", 39, 1},
-    sclErrorCase{": X = 1", 39, 1},
-    sclErrorCase{"X = 1 : : Y = 2", 39, 1},
-    sclErrorCase{"[1] = 2", 52, 1},
-    sclErrorCase{", X", 10, 1},
-    sclErrorCase{"END 1", 73, 1},
-    sclErrorCase{"GOSUB 10\n10 RETURN 5", 73, 2},
-    sclErrorCase{"REPEAT X", 73, 1}
+    sclErrorCase{"FOR I = 1 TO 2\nFOR J = 1 TO 2\nNEXT I", sclErr::wrongNextVariable, 3},
+    sclErrorCase{"FOR J = 1 TO 2\nFOR I = 1 TO 2\nFOR J = 1 TO 2 : NEXT J\nNEXT J", sclErr::wrongNextVariable, 4},
+    sclErrorCase{"X = 1\nNEXT", sclErr::nextWithoutFor, 2},
+    sclErrorCase{"FOR X$ = 1 TO 2", sclErr::numericalVariableExpected, 1},
+    sclErrorCase{"FOR I = 1", sclErr::missingTo, 1},
+    sclErrorCase{"FOR I = 1 STEP 2", sclErr::stepWithoutFor, 1},
+    sclErrorCase{"FOR I 1 TO 2", sclErr::assignmentOperatorExpected, 1},
+    sclErrorCase{"FOR I = \"a\" TO 2", sclErr::typeMismatch, 1},
+    sclErrorCase{"FOR I = 1 TO \"b\"", sclErr::numberExpected, 1},
+    sclErrorCase{"FOR I = 1 TO 2 STEP \"c\"", sclErr::numberExpected, 1},
+    sclErrorCase{"FOR I = 1 TO 2 STEP 0", sclErr::illegalValue, 1},
+    sclErrorCase{"FOR I = 1 TO 2 : NEXT I J", sclErr::syntaxError, 1},
+    sclErrorCase{"X = 1\nELSEIF X THEN Y = 1", sclErr::elseWithoutIf, 2},
+    sclErrorCase{"IF FALSE% THEN\nELSEIF TRUE% THEN Y = 1\nENDIF", sclErr::singleStatementAfterElseif, 2},
+    sclErrorCase{"IF FALSE% THEN\n  X = 1", sclErr::missingEndif, 2},
+    sclErrorCase{"IF TRUE% THEN\nELSE\nELSE\nENDIF", sclErr::duplicateElse, 3},
+    sclErrorCase{"IF TRUE% THEN\nELSE\n  X = 1", sclErr::missingEndif, 3},
+    sclErrorCase{"X = 1\nELSE", sclErr::elseWithoutIf, 2},
+    sclErrorCase{"X = 1\nENDIF", sclErr::endifWithoutIf, 2},
+    sclErrorCase{"X = 1\nENDDO", sclErr::enddoWithoutDo, 2},
+    sclErrorCase{"X = 1\nUNTIL TRUE%", sclErr::untilWithoutRepeat, 2},
+    sclErrorCase{"X = 1\nRETURN", sclErr::returnWithoutGosub, 2},
+    sclErrorCase{"IF TRUE% THEN ELSE", sclErr::misplacedElse, 1},
+    sclErrorCase{"IF TRUE% THEN ELSEIF", sclErr::misplacedElseif, 1},
+    sclErrorCase{"IF TRUE% THEN ENDIF", sclErr::misplacedEndif, 1},
+    sclErrorCase{"IF TRUE% THEN ENDDO", sclErr::misplacedEnddo, 1},
+    sclErrorCase{"IF TRUE% THEN UNTIL", sclErr::misplacedUntil, 1},
+    sclErrorCase{"IF TRUE% PRINT 1", sclErr::binaryOperatorExpected, 1},
+    sclErrorCase{"IF TRUE%", sclErr::missingThen, 1},
+    sclErrorCase{"IF 1 THEN X = 1", sclErr::booleanExpected, 1},
+    sclErrorCase{"IF TRUE% , X", sclErr::misplacedParameterSeparator, 1},
+    sclErrorCase{"WHILE TRUE%", sclErr::missingDo, 1},
+    sclErrorCase{"WHILE 1 DO X = 1", sclErr::booleanExpected, 1},
+    sclErrorCase{"WHILE FALSE% DO\n  X = 1", sclErr::missingEnddo, 2},
+    sclErrorCase{"REPEAT\nUNTIL 1", sclErr::booleanExpected, 2},
+    sclErrorCase{"GOTO -1", sclErr::illegalLineNumber, 1},
+    sclErrorCase{"GOTO 1.5", sclErr::illegalLineNumber, 1},
+    sclErrorCase{"X = 1\nGOTO 99", sclErr::unknownLineNumber, 2},
+    sclErrorCase{"GOTO 10, 20\n10 X = 1", sclErr::misplacedParameterSeparator, 1},
+    sclErrorCase{"ON 1 GOTO 10, 99\n10 X = 1", sclErr::unknownLineNumber, 1},
+    sclErrorCase{"ON 1", sclErr::missingGotoOrGosub, 1},
+    sclErrorCase{"ON \"a\" GOTO 10\n10 X = 1", sclErr::numberExpected, 1},
+    sclErrorCase{"ON 1 THEN 10", sclErr::thenWithoutIf, 1},
+    sclErrorCase{"X = 1 : 5", sclErr::commandOrAssignmentExpected, 1},
+    sclErrorCase{"X = 1\nTHEN", sclErr::thenWithoutIf, 2},
+    sclErrorCase{"TO", sclErr::toWithoutFor, 1},
+    sclErrorCase{"STEP", sclErr::stepWithoutFor, 1},
+    sclErrorCase{"DO", sclErr::doWithoutWhile, 1},
+    sclErrorCase{"X = 1 :\nY = 2", sclErr::misplacedCommandSeparator, 1},
+    sclErrorCase{": X = 1", sclErr::misplacedCommandSeparator, 1},
+    sclErrorCase{"X = 1 : : Y = 2", sclErr::misplacedCommandSeparator, 1},
+    sclErrorCase{"[1] = 2", sclErr::missingArrayName, 1},
+    sclErrorCase{", X", sclErr::commandOrAssignmentExpected, 1},
+    sclErrorCase{"END 1", sclErr::syntaxError, 1},
+    sclErrorCase{"GOSUB 10\n10 RETURN 5", sclErr::syntaxError, 2},
+    sclErrorCase{"REPEAT X", sclErr::syntaxError, 1}
 ));
 
 TEST(instructionBudget, stopsTheStatementAfterTheLast) {
@@ -136,7 +136,7 @@ TEST(instructionBudget, stopsTheStatementAfterTheLast) {
     for (int i = 0; i < 501; ++i) program += "X = X + 1\n";
     program += "PRINT X";
     const sclOutcome outcome = runScl(program, run);
-    EXPECT_EQ(outcome.error, 34);
+    EXPECT_EQ(outcome.error, sclErr::instructionLimitExceeded);
     EXPECT_EQ(outcome.line, 501u);
     run.instructionLimit = 502;
     EXPECT_EQ(runScl(program, run).output, "501");
@@ -145,19 +145,20 @@ TEST(instructionBudget, stopsTheStatementAfterTheLast) {
 TEST(instructionBudget, endsAnEndlessLoop) {
     sclRun run;
     run.instructionLimit = 10000;
-    EXPECT_EQ(runScl("10 GOTO 10", run).error, 34);
-    EXPECT_EQ(runScl("WHILE TRUE% DO\nENDDO", run).error, 34);
+    EXPECT_EQ(runScl("10 GOTO 10", run).error, sclErr::instructionLimitExceeded);
+    EXPECT_EQ(runScl("WHILE TRUE% DO\nENDDO", run).error, sclErr::instructionLimitExceeded);
 }
 
 TEST(programLimit, takesPrecedenceOverTheKindsDefault) {
     const auto program = testProgram("10 X = X + 1 : GOTO 10");
     ASSERT_EQ(program->receiveKeyword(kwLIMIT, "100"), greceiveResult::accepted);
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr, -1);
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr, -1);
+    sclTask& task = console.task();
     try {
         task.run();
         FAIL() << "the program ran past its limit";
     } catch (const sclError& error) {
-        EXPECT_EQ(error.number, 34);
+        EXPECT_EQ(error.number, sclErr::instructionLimitExceeded);
     }
     sclValue counted;
     task.findVariable("X")->getValueDirect(counted);
@@ -168,7 +169,8 @@ TEST(programLimit, takesPrecedenceOverTheKindsDefault) {
 // one that reaches END does not.
 TEST(systemSubroutine, returnsToTheCallersPosition) {
     const auto program = testProgram("X = 1\nEND\n100 X = X + 10 : RETURN\n200 X = 5 : END");
-    sclConsoleTask task(*program, {}, nullptr, nullptr, nullptr);
+    sclConsoleTask console(*program, {}, nullptr, nullptr, nullptr);
+    sclTask& task = console.task();
     task.run();
     const uint32_t ended = task.readPosition();
     EXPECT_TRUE(task.runSubroutine(program->lineTable().at(100)));

@@ -25,7 +25,7 @@ class functionValue : public ::testing::TestWithParam<sclPrintCase> {};
 TEST_P(functionValue, printsAsExpected) {
     const sclPrintCase& c = GetParam();
     const sclOutcome outcome = runScl(std::string("PRINT ") + c.program);
-    EXPECT_EQ(outcome.error, -1) << c.program << "\n" << outcome;
+    EXPECT_FALSE(outcome.error) << c.program << "\n" << outcome;
     EXPECT_EQ(outcome.output, c.output) << c.program;
 }
 
@@ -101,7 +101,7 @@ TEST(functionNames, comeFromTheRegionalSettings) {
     const sclOutcome outcome = runScl(
         "PRINT WKDAY$(MKTIME(1, 2, 2023, 0, 0, 0)); \"|\"; WKDAYAB$(MKTIME(1, 1, 2023, 0, 0, 0)); \"|\"; "
         "MON$(MKTIME(2, 1, 2023, 0, 0, 0)); \"|\"; MONAB$(MKTIME(12, 1, 2023, 0, 0, 0))");
-    EXPECT_EQ(outcome.error, -1) << outcome;
+    EXPECT_FALSE(outcome.error) << outcome;
     EXPECT_EQ(outcome.output, expected);
 }
 
@@ -118,53 +118,53 @@ class functionError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(functionError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(callSyntax, functionError, ::testing::Values(
-    sclErrorCase{"X = TIME()", 4, 1},
-    sclErrorCase{"X$ = LEFT$", 63, 1},
-    sclErrorCase{"X$ = LEFT$ \"abc\", 1", 63, 1},
-    sclErrorCase{"X$ = LEFT$[1]", 23, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\")", 78, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\", 1, 2)", 81, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\", 1", 95, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\"; 1)", 47, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\", -1)", 83, 1},
-    sclErrorCase{"X$ = LEFT$(\"abc\", 1.5)", 83, 1},
-    sclErrorCase{"X$ = MID$(\"abc\", 0, 1)", 65, 1},
-    sclErrorCase{"X$ = CHR$(256)", 7, 1},
-    sclErrorCase{"X$ = CHR$(-129)", 7, 1},
-    sclErrorCase{"X = LEN(1)", 71, 1},
-    sclErrorCase{"X = ABS(\"a\")", 60, 1},
-    sclErrorCase{"X = ABS(TRUE%)", 60, 1},
-    sclErrorCase{"X = MKTIME(1.5, 1, 2000, 0, 0, 0)", 35, 1},
-    sclErrorCase{"X$ = HEXFMT$(1, 0)", 65, 1},
-    sclErrorCase{"X$ = FMT$(1, -1, 0)", 83, 1},
-    sclErrorCase{"X = 1\nX$ = MID$(\"abc\", \\\n  1, \\\n  -1)", 83, 4}
+    sclErrorCase{"X = TIME()", sclErr::binaryOperatorExpected, 1},
+    sclErrorCase{"X$ = LEFT$", sclErr::parameterListExpected, 1},
+    sclErrorCase{"X$ = LEFT$ \"abc\", 1", sclErr::parameterListExpected, 1},
+    sclErrorCase{"X$ = LEFT$[1]", sclErr::notAnArray, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\")", sclErr::tooFewParameters, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\", 1, 2)", sclErr::tooManyParameters, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\", 1", sclErr::unmatchedLeftParenthesis, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\"; 1)", sclErr::misplacedPrintListSeparator, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\", -1)", sclErr::unsignedIntegerExpected, 1},
+    sclErrorCase{"X$ = LEFT$(\"abc\", 1.5)", sclErr::unsignedIntegerExpected, 1},
+    sclErrorCase{"X$ = MID$(\"abc\", 0, 1)", sclErr::positiveIntegerExpected, 1},
+    sclErrorCase{"X$ = CHR$(256)", sclErr::byteExpected, 1},
+    sclErrorCase{"X$ = CHR$(-129)", sclErr::byteExpected, 1},
+    sclErrorCase{"X = LEN(1)", sclErr::stringExpected, 1},
+    sclErrorCase{"X = ABS(\"a\")", sclErr::numberExpected, 1},
+    sclErrorCase{"X = ABS(TRUE%)", sclErr::numberExpected, 1},
+    sclErrorCase{"X = MKTIME(1.5, 1, 2000, 0, 0, 0)", sclErr::integerExpected, 1},
+    sclErrorCase{"X$ = HEXFMT$(1, 0)", sclErr::positiveIntegerExpected, 1},
+    sclErrorCase{"X$ = FMT$(1, -1, 0)", sclErr::unsignedIntegerExpected, 1},
+    sclErrorCase{"X = 1\nX$ = MID$(\"abc\", \\\n  1, \\\n  -1)", sclErr::unsignedIntegerExpected, 4}
 ));
 
 INSTANTIATE_TEST_SUITE_P(handlers, functionError, ::testing::Values(
-    sclErrorCase{"X = MOD(5, 0)", 12, 1},
-    sclErrorCase{"X = MOD(5, \\\n 0)", 12, 2},
-    sclErrorCase{"X = LN(0)", 29, 1},
-    sclErrorCase{"X = LOG2(-1)", 29, 1},
-    sclErrorCase{"X = SQRT(-1)", 29, 1},
-    sclErrorCase{"X = EXP(1000)", 62, 1},
-    sclErrorCase{"X = TAN(PI / 2)", 29, 1},
-    sclErrorCase{"X = TAN(-3 * PI / 2)", 29, 1},
-    sclErrorCase{"X$ = HCNV$(\"41  42\")", 29, 1},
-    sclErrorCase{"X$ = HCNV$(\"4142\")", 29, 1},
-    sclErrorCase{"X$ = CCNV$(\"a\\\")", 29, 1},
-    sclErrorCase{"X$ = CCNV$(\"\\x4\")", 29, 1},
-    sclErrorCase{"X$ = BCDFMT$(-1, 1)", 29, 1},
-    sclErrorCase{"X$ = FMT$(1, \\\n 101, 0)", 29, 2},
-    sclErrorCase{"X$ = FMT$(1, 0, \\\n 101)", 29, 2},
-    sclErrorCase{"X = MKTIME(2, \\\n 29, 2001, 0, 0, 0)", 29, 2},
-    sclErrorCase{"X = MKTIME(2, 29, 2000, 0, 0, \\\n 60)", 29, 2},
-    sclErrorCase{"X = MKTIME(2, 29, 2000, 0, 0, 0) + MKTIME(1, 1, 1900, 0, 0, 0)", 29, 1},
-    sclErrorCase{"X = YR(0)", 29, 1},
-    sclErrorCase{"X$ = WKDAY$(-1)", 29, 1},
-    sclErrorCase{"X$ = INTVMINS$(-1)", 29, 1},
-    sclErrorCase{"X$ = INTVHRS$(-0.5)", 29, 1},
-    sclErrorCase{"X$ = HEXFMT$(1, 4000000000)", 62, 1},
-    sclErrorCase{"X$ = HILOFMT$(1, 4000000000)", 62, 1}
+    sclErrorCase{"X = MOD(5, 0)", sclErr::divisionByZero, 1},
+    sclErrorCase{"X = MOD(5, \\\n 0)", sclErr::divisionByZero, 2},
+    sclErrorCase{"X = LN(0)", sclErr::illegalValue, 1},
+    sclErrorCase{"X = LOG2(-1)", sclErr::illegalValue, 1},
+    sclErrorCase{"X = SQRT(-1)", sclErr::illegalValue, 1},
+    sclErrorCase{"X = EXP(1000)", sclErr::overflow, 1},
+    sclErrorCase{"X = TAN(PI / 2)", sclErr::illegalValue, 1},
+    sclErrorCase{"X = TAN(-3 * PI / 2)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = HCNV$(\"41  42\")", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = HCNV$(\"4142\")", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = CCNV$(\"a\\\")", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = CCNV$(\"\\x4\")", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = BCDFMT$(-1, 1)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = FMT$(1, \\\n 101, 0)", sclErr::illegalValue, 2},
+    sclErrorCase{"X$ = FMT$(1, 0, \\\n 101)", sclErr::illegalValue, 2},
+    sclErrorCase{"X = MKTIME(2, \\\n 29, 2001, 0, 0, 0)", sclErr::illegalValue, 2},
+    sclErrorCase{"X = MKTIME(2, 29, 2000, 0, 0, \\\n 60)", sclErr::illegalValue, 2},
+    sclErrorCase{"X = MKTIME(2, 29, 2000, 0, 0, 0) + MKTIME(1, 1, 1900, 0, 0, 0)", sclErr::illegalValue, 1},
+    sclErrorCase{"X = YR(0)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = WKDAY$(-1)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = INTVMINS$(-1)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = INTVHRS$(-0.5)", sclErr::illegalValue, 1},
+    sclErrorCase{"X$ = HEXFMT$(1, 4000000000)", sclErr::overflow, 1},
+    sclErrorCase{"X$ = HILOFMT$(1, 4000000000)", sclErr::overflow, 1}
 ));
 
 // A station of its own, whose machine settings the test writes.

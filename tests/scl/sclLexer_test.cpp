@@ -50,25 +50,25 @@ class lexerError : public ::testing::TestWithParam<sclErrorCase> {};
 TEST_P(lexerError, endsTheProgram) { expectError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(words, lexerError, ::testing::Values(
-    sclErrorCase{"X# = 1", 27, 1},
-    sclErrorCase{"X = 1 ! 2", 27, 1},
-    sclErrorCase{"X = 'a'", 27, 1},
-    sclErrorCase{"X = 1\nX! = 2", 27, 2},
-    sclErrorCase{"X = 1\nX = \"ab\ncd\"", 97, 2},
-    sclErrorCase{"PRINT 1 \\ 2", 104, 1},
-    sclErrorCase{"PRINT 1 + \\", 104, 1},
-    sclErrorCase{"IF TRUE% THEN REM x", 48, 1},
-    sclErrorCase{"LEN = 1", 10, 1},
-    sclErrorCase{"PI = 1", 10, 1},
-    sclErrorCase{"\"a\" = 1", 10, 1},
-    sclErrorCase{"X$ = TRIGGER$", 31, 1},
-    sclErrorCase{"X = 1\nCALL \"P\"", 30, 2},
-    sclErrorCase{"X = 1\nX = Y + BUFFER$", 31, 2},
-    sclErrorCase{"X = 1\nRTSSEND \"a\"", 30, 2},
-    sclErrorCase{"X = RESULT + THEN", 100, 1},
-    sclErrorCase{"X = #", 27, 1},
-    sclErrorCase{"10 X = 1\n10 Y = 2", 16, 2},
-    sclErrorCase{"10 X = 1\n1.5 Y = 2", 28, 2}
+    sclErrorCase{"X# = 1", sclErr::illegalCharacter, 1},
+    sclErrorCase{"X = 1 ! 2", sclErr::illegalCharacter, 1},
+    sclErrorCase{"X = 'a'", sclErr::illegalCharacter, 1},
+    sclErrorCase{"X = 1\nX! = 2", sclErr::illegalCharacter, 2},
+    sclErrorCase{"X = 1\nX = \"ab\ncd\"", sclErr::unmatchedStringDelimiter, 2},
+    sclErrorCase{"PRINT 1 \\ 2", sclErr::misplacedLineContinuation, 1},
+    sclErrorCase{"PRINT 1 + \\", sclErr::misplacedLineContinuation, 1},
+    sclErrorCase{"IF TRUE% THEN REM x", sclErr::misplacedRemark, 1},
+    sclErrorCase{"LEN = 1", sclErr::commandOrAssignmentExpected, 1},
+    sclErrorCase{"PI = 1", sclErr::commandOrAssignmentExpected, 1},
+    sclErrorCase{"\"a\" = 1", sclErr::commandOrAssignmentExpected, 1},
+    sclErrorCase{"X$ = TRIGGER$", sclErr::inappropriateFunction, 1},
+    sclErrorCase{"X = 1\nCALL \"P\"", sclErr::inappropriateCommand, 2},
+    sclErrorCase{"X = 1\nX = Y + BUFFER$", sclErr::inappropriateFunction, 2},
+    sclErrorCase{"X = 1\nRTSSEND \"a\"", sclErr::inappropriateCommand, 2},
+    sclErrorCase{"X = RESULT + THEN", sclErr::valueExpected, 1},
+    sclErrorCase{"X = #", sclErr::illegalCharacter, 1},
+    sclErrorCase{"10 X = 1\n10 Y = 2", sclErr::duplicateLineNumber, 2},
+    sclErrorCase{"10 X = 1\n1.5 Y = 2", sclErr::illegalLineNumber, 2}
 ));
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(PackedBcd, overflowsOnlyWhenTheValueIsAlreadyTooLargeForTheNextByte) {
     EXPECT_FALSE(sclPackedBcdValue(text(std::string(154, '\x99'))).failed());
     const sclResult<double> tooLong = sclPackedBcdValue(text(std::string(155, '\x99')));
     ASSERT_TRUE(tooLong.failed());
-    EXPECT_EQ(tooLong.fault().number, 62);
+    EXPECT_EQ(tooLong.fault().number, sclErr::overflow);
 }
 
 TEST(PackedBcd, writesTheLowDigitsIntoTheLastBytes) {
@@ -79,7 +79,7 @@ TEST(PackedBcd, writesTheLowDigitsIntoTheLastBytes) {
 TEST(PackedBcd, refusesANegativeValue) {
     const sclResult<gstr> negative = sclPackedBcdText(-1, 1);
     ASSERT_TRUE(negative.failed());
-    EXPECT_EQ(negative.fault().number, 29);
+    EXPECT_EQ(negative.fault().number, sclErr::illegalValue);
     EXPECT_EQ(negative.fault().argument, 0);
 }
 
@@ -115,7 +115,7 @@ TEST(BinaryReading, overflowsWhenTheValueReachesTheLimitBeforeTheNextByte) {
     EXPECT_FALSE(sclBinaryValue(text(std::string(127, '\xFF')), Order::mostSignificantFirst, Sign::unsignedValue).failed());
     const sclResult<double> full = sclBinaryValue(text(std::string(128, '\xFF')), Order::leastSignificantFirst, Sign::unsignedValue);
     ASSERT_TRUE(full.failed());
-    EXPECT_EQ(full.fault().number, 62);
+    EXPECT_EQ(full.fault().number, sclErr::overflow);
     // Leading zero bytes keep the value small: the same length does not overflow.
     EXPECT_FALSE(sclBinaryValue(text(std::string(1, '\0') + std::string(127, '\xFF')), Order::mostSignificantFirst,
                                 Sign::unsignedValue).failed());
@@ -175,7 +175,7 @@ TEST(DigitText, fillsTheFieldWithTheHighestDigitForTheOverflowValue) {
 TEST(FixedText, refusesAWidthOrDecimalsAbove100AtThatArgument) {
     const sclResult<gstr> wide = sclFixedText(7, 101, 0);
     ASSERT_TRUE(wide.failed());
-    EXPECT_EQ(wide.fault().number, 29);
+    EXPECT_EQ(wide.fault().number, sclErr::illegalValue);
     EXPECT_EQ(wide.fault().argument, 1);
     const sclResult<gstr> precise = sclFixedText(7, 0, 101);
     ASSERT_TRUE(precise.failed());

@@ -22,8 +22,7 @@ namespace {
 gstation& testStation() {
     static gconsoleOperator console;
     static gnullEventSink events;
-    static gsettingsStore settings(freshFolder("scl-settings") / "machine.settings");
-    static gstation station({console, events, settings});
+    static gstation station({console, events, testMachineSettings()});
     return station;
 }
 
@@ -50,6 +49,11 @@ private:
 
 }  // namespace
 
+gsettingsStore& testMachineSettings() {
+    static gsettingsStore settings(freshFolder("scl-settings") / "machine.settings");
+    return settings;
+}
+
 std::unique_ptr<gprogram> testProgram(std::string_view text) {
     auto program = std::make_unique<gprogram>(testStation());
     program->setName("test");
@@ -67,21 +71,26 @@ sclOutcome runScl(std::string_view text, const sclRun& options) {
     {
         sclConsoleTask task(program, options.arguments, output.file(), input.empty() ? nullptr : inputFile,
                             errors.file(), options.instructionLimit);
-        task.setLimits(options.limits);
+        task.task().setLimits(options.limits);
         task.runToEnd();
     }
     std::fclose(inputFile);
     outcome.output = output.close();
     const std::string report = errors.close();
-    if (!report.empty() && std::sscanf(report.c_str(), "error %d line %u:", &outcome.error, &outcome.line) != 2) {
-        outcome.error = -2;
+    int32_t number = 0;
+    if (report.empty()) return outcome;
+    if (std::sscanf(report.c_str(), "error %d line %u:", &number, &outcome.line) != 2 || number < 0 ||
+        number >= sclErrorCount) {
+        ADD_FAILURE() << "unexpected error report: " << report;
+        return outcome;
     }
+    outcome.error = static_cast<sclErr>(number);
     return outcome;
 }
 
 void expectPrints(const sclPrintCase& c) {
     const sclOutcome outcome = runScl(c.program);
-    EXPECT_EQ(outcome.error, -1) << c.program << "\n" << outcome;
+    EXPECT_FALSE(outcome.error) << c.program << "\n" << outcome;
     EXPECT_EQ(outcome.output, c.output) << c.program;
 }
 

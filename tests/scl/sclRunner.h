@@ -1,21 +1,31 @@
 // Test support for the interpreter: runs a program text as a console task and
-// returns what it printed and the error it ended with.
+// returns what it printed and the error it ended with; the machine settings of the
+// tests' station.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclTask.h"
+
+namespace korval {
+
+// gtest shows an error by its number and text.
+inline void PrintTo(sclErr error, std::ostream* out) { *out << sclErrorNumber(error) << " " << sclErrorText(error); }
+
+}  // namespace korval
 
 namespace korval::test {
 
 struct sclOutcome {
     std::string output;
-    int32_t error = -1;  // -1 when the program ended normally
+    std::optional<sclErr> error;  // none when the program ended normally
     uint32_t line = 0;
 };
 
@@ -30,6 +40,8 @@ sclOutcome runScl(std::string_view text, const sclRun& options = {});
 
 // A program of the tests' station with that text, for tests that build their task.
 std::unique_ptr<gprogram> testProgram(std::string_view text);
+// The machine settings that the tests' station reads, below KORVAL_HOME.
+gsettingsStore& testMachineSettings();
 
 // Table lines: a program and what it prints, or the error and line it ends with.
 struct sclPrintCase {
@@ -40,7 +52,7 @@ struct sclPrintCase {
 
 struct sclErrorCase {
     const char* program;
-    int32_t error;
+    sclErr error;
     uint32_t line;
     friend void PrintTo(const sclErrorCase& c, std::ostream* out) { *out << c.program; }
 };
@@ -53,7 +65,9 @@ void expectError(const sclErrorCase& c);
 std::string lines(std::initializer_list<std::string_view> text);
 
 inline std::ostream& operator<<(std::ostream& out, const sclOutcome& outcome) {
-    return out << "output \"" << outcome.output << "\" error " << outcome.error << " line " << outcome.line;
+    out << "output \"" << outcome.output << "\" ";
+    if (!outcome.error) return out << "ended normally";
+    return out << "error " << sclErrorNumber(*outcome.error) << " line " << outcome.line;
 }
 
 }  // namespace korval::test

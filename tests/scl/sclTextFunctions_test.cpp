@@ -77,7 +77,7 @@ TEST_P(Unescaping, replacesEverySequenceOrRefusesAMalformedOne) {
     if (c.valid) {
         EXPECT_EQ(bytes(outcome.value()), c.result);
     } else {
-        EXPECT_EQ(outcome.fault().number, 29);
+        EXPECT_EQ(outcome.fault().number, sclErr::illegalValue);
     }
 }
 
@@ -102,7 +102,7 @@ TEST_P(HexPairs, giveTheirBytesOrRefuseTheLayout) {
     if (c.valid) {
         EXPECT_EQ(bytes(outcome.value()), c.result);
     } else {
-        EXPECT_EQ(outcome.fault().number, 29);
+        EXPECT_EQ(outcome.fault().number, sclErr::illegalValue);
     }
 }
 

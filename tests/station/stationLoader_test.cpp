@@ -234,20 +234,20 @@ TEST_F(stationLoader, programTextJoinsCodeLinesInOrder) {
 TEST(programLineTable, rejectsMalformedLineNumbersWithTheirErrors) {
     struct {
         const char* text;
-        int32_t number;
+        sclErr number;
         uint32_t position;
     } cases[] = {
-        {"10 A=1\n10 B=2", 16, 7},
-        {"10 20 A=1", 10, 3},
-        {"1.5 A=1", 28, 0},
-        {"A=1\n  99999999999 B=1", 28, 6},
+        {"10 A=1\n10 B=2", sclErr::duplicateLineNumber, 7},
+        {"10 20 A=1", sclErr::commandOrAssignmentExpected, 3},
+        {"1.5 A=1", sclErr::illegalLineNumber, 0},
+        {"A=1\n  99999999999 B=1", sclErr::illegalLineNumber, 6},
     };
     for (const auto& c : cases) {
         try {
             buildLineTable(gstr(c.text));
             ADD_FAILURE() << c.text;
         } catch (const sclError& e) {
-            EXPECT_EQ(e.number, c.number) << c.text;
+            EXPECT_EQ(sclErrorNumber(e.number), sclErrorNumber(c.number)) << c.text;
             EXPECT_EQ(e.position, c.position) << c.text;
         }
     }
