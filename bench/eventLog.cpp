@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchHome.h"
 #include "log/plog.h"
 #include "platform/consoleOperator.h"
 
@@ -90,13 +91,7 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    folder = pattern;
-    setenv("KORVAL_HOME", pattern.c_str(), 1);
+    folder = bench::makeBenchHome();
     rateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto plogTime = reporter.timePerEvent.find("BM_plogWrite");

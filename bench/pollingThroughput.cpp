@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include "benchHome.h"
 #include "drivers/driver.h"
 #include "drivers/pollingEngine.h"
 #include "drivers/port.h"
@@ -149,16 +150,9 @@ private:
     std::atomic<long> target_{0};
 };
 
-std::filesystem::path temporaryHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
-    exitOn(!mkdtemp(pattern.data()), "mkdtemp");
-    setenv("KORVAL_HOME", pattern.c_str(), 1);
-    return pattern;
-}
-
 void BM_enginePolling(benchmark::State& state) {
     responderLine line;
-    std::filesystem::path home = temporaryHome();
+    std::filesystem::path home = bench::makeBenchHome();
     std::ofstream(home / "bench.stn") << "PORT LINE\n  DEVICE_PATH " << line.path()
                                       << "\n  POLLING_SEQUENCE\n    POLL RTU, STATUS\n  END\nEND\n"
                                          "DRIVER RTU\n  COMMAND STATUS, \"S\\r\", VALUE\n  RESPONSE VALUE, M\nEND\n"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchHome.h"
 #include "platform/consoleOperator.h"
 #include "platform/eventSink.h"
 #include "platform/settingsStore.h"
@@ -55,13 +56,7 @@ public:
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::filesystem::path folder = pattern;
-    setenv("KORVAL_HOME", pattern.c_str(), 1);
+    const std::filesystem::path folder = bench::makeBenchHome();
     std::ofstream(folder / "machine-id") << "korval-bench-machine\n";
     setenv("KORVAL_MACHINE_ID_FILE", (folder / "machine-id").c_str(), 1);
     {

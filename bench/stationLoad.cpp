@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "benchHome.h"
 #include "platform/consoleOperator.h"
 #include "platform/eventSink.h"
 #include "platform/settingsStore.h"
@@ -231,18 +232,8 @@ struct benchStation {
 
 benchStation* fixture = nullptr;
 
-std::filesystem::path makeHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    setenv("KORVAL_HOME", pattern.c_str(), 1);
-    return pattern;
-}
-
 void setUp(benchStation& b) {
-    b.home = makeHome();
+    b.home = bench::makeBenchHome();
     b.settings = std::make_unique<gsettingsStore>(b.home / "machine.settings");
     b.station = std::make_unique<gstation>(gstationServices{b.ui, b.events, *b.settings});
     b.file = b.home / "large.stn";
