@@ -133,11 +133,6 @@ bool readProgramText(const std::string& path, std::string& text) {
 }
 
 int runProgram(int argc, char** argv) {
-    std::string text;
-    if (!readProgramText(argv[2], text)) {
-        std::fprintf(stderr, "korval-station: cannot read %s: %s\n", argv[2], std::strerror(errno));
-        return unreadableInput;
-    }
     sclProgramArguments arguments;
     for (int i = 3; i < argc; ++i) {
         sclProgramArgument argument;
@@ -146,6 +141,11 @@ int runProgram(int argc, char** argv) {
             return answerUsage(sclUsage);
         }
         arguments.push_back(std::move(argument));
+    }
+    std::string text;
+    if (!readProgramText(argv[2], text)) {
+        std::fprintf(stderr, "korval-station: cannot read %s: %s\n", argv[2], std::strerror(errno));
+        return unreadableInput;
     }
     gconsoleOperator console;
     gnullEventSink events;
