@@ -8,6 +8,7 @@
 #include "stationfile/declarationValues.h"
 #include "stationfile/stationKeywordIds.h"
 #include "stationfile/valueFields.h"
+#include "stationfile/valueForm.h"
 
 namespace korval {
 
@@ -34,10 +35,14 @@ namespace {
 greceiveResult lineSettingsOnce(const gstr& value, gstr& text, glineSettings& parsed) {
     if (!text.isNull()) return greceiveResult::twice;
     gstr settings = value;
-    if (value.view().starts_with('"') && singleField(value, settings) != greceiveResult::accepted) {
+    const bool read = (!value.view().starts_with('"') || singleField(value, settings) == greceiveResult::accepted) &&
+                      !settings.isEmpty() && parseLineSettings(settings.view(), parsed);
+    if (!read) {
+        expectValueForm("baud, <data bits><parity><stop bits>, flow control, as in 9600, 8N1, no flow control "
+                        "(parity N, E or O; stop bits 1 or 2; flow control no flow control, RTS/CTS, XON/XOFF "
+                        "or DTR/DSR)");
         return greceiveResult::badValue;
     }
-    if (settings.isEmpty() || !parseLineSettings(settings.view(), parsed)) return greceiveResult::badValue;
     text = std::move(settings);
     return greceiveResult::accepted;
 }
@@ -48,13 +53,16 @@ bool isDeviceName(const gstr& name) {
     return text.find('/') == std::string_view::npos || text.front() == '/';
 }
 
-// One field naming the device, checked by accept.
-greceiveResult deviceOnce(const gstr& value, gstr& slot, bool (*accept)(const gstr&)) {
+// One field naming the device, checked by accept, which form names.
+greceiveResult deviceOnce(const gstr& value, gstr& slot, bool (*accept)(const gstr&), const char* form) {
     if (!slot.isNull()) return greceiveResult::twice;
     gstr name;
     greceiveResult result = singleField(value, name);
     if (result != greceiveResult::accepted) return result;
-    if (!accept(name)) return greceiveResult::badValue;
+    if (!accept(name)) {
+        expectValueForm(form);
+        return greceiveResult::badValue;
+    }
     slot = std::move(name);
     return result;
 }
@@ -70,8 +78,8 @@ gdriverResponse* listenedMessage(const gdriver& driver, const gstr& name) {
 
 greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {
-        case kwDEVICE: return deviceOnce(value, device_, isDeviceName);
-        case kwDEVICE_PATH: return deviceOnce(value, devicePath_, isAbsolutePath);
+        case kwDEVICE: return deviceOnce(value, device_, isDeviceName, "a device name (ttyUSB0) or an absolute path");
+        case kwDEVICE_PATH: return deviceOnce(value, devicePath_, isAbsolutePath, "an absolute path");
         case kwPORT: return singleFieldOnce(value, port_);
         case kwSETTINGS: return lineSettingsOnce(value, settings_, lineSettings_);
         case kwDELAY: return integerOnce(value, 0, delayMs_);
@@ -88,7 +96,10 @@ greceiveResult gport::receiveKeyword(int32_t id, const gstr& value) {
         }
         case kwPOLLING_SEQUENCE:
             if (hasPollingSequence_) return greceiveResult::twice;
-            if (!value.isEmpty()) return greceiveResult::badValue;
+            if (!value.isEmpty()) {
+                expectValueForm("no value: the block's lines follow");
+                return greceiveResult::badValue;
+            }
             hasPollingSequence_ = true;
             openBlock(polling_);
             return greceiveResult::accepted;

@@ -1,10 +1,15 @@
-// gconsoleOperator: messages on a stream, declining answers.
+// gconsoleOperator: messages on a stream, one line each, declining answers.
 #include "platform/consoleOperator.h"
 
 namespace korval {
 
+void writeLine(std::FILE* out, std::string_view text) {
+    while (text.ends_with('\n') || text.ends_with('\r')) text.remove_suffix(1);
+    std::fprintf(out, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
 gmessageAnswer gconsoleOperator::messageBox(std::string_view text, gmessageButtons buttons, gmessageIcon) {
-    std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
+    writeLine(out_, text);
     std::fflush(out_);
     switch (buttons) {
         case gmessageButtons::Ok: return gmessageAnswer::Ok;

@@ -4,10 +4,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/operatorInterface.h"
 
 namespace korval {
+
+// Writes text as one line of out: whatever line feeds end it are replaced by one,
+// so that a message ends its line whether its text brought a line feed or not.
+void writeLine(std::FILE* out, std::string_view text);
 
 class gconsoleOperator final : public goperatorInterface {
 public:

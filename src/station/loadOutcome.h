@@ -28,13 +28,17 @@ enum class gloadCode : int32_t {
     imageLibrary = 15,    // the image library could not be opened, or the operator gave up on an invalid one
 };
 
-// For a rejected file, where loading stopped, so that whoever fixes the file can
-// find the place.
+// For a rejected file, where loading stopped and why, so that whoever fixes the
+// file can find the place and see what to write there.
 struct gloadOutcome {
     gloadCode code = gloadCode::ok;
     uint32_t line = 0;  // 0 when the fault has no line (open failure, end-of-file checks)
     std::string word;   // the record word or keyword at fault, when there is one
     std::string detail; // the object at fault for the end-of-file checks
+    // What was wrong, with the value at fault, and what was expected where the
+    // reader of the value knows its form: "x" does not read: expected YES or NO;
+    // empty for the end-of-file checks, whose detail says it.
+    std::string reason;
 };
 
 }  // namespace korval

@@ -79,7 +79,9 @@ public:
 private:
     gdeclaredObject* crossReference(const grecordType& type, const gstr& name);
     gloadCode readDeclarations(gfileReader& reader, gloadOutcome& outcome);
-    gloadCode beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object);
+    // On a fault, reason says what was wrong with the record line.
+    gloadCode beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object,
+                               std::string& reason);
     gloadCode checkAtEnd(gloadOutcome& outcome);
     std::string undefinedNames() const;
 

@@ -13,6 +13,7 @@
 #include "stationfile/fileReader.h"
 #include "stationfile/stationKeywordNames.h"
 #include "stationfile/valueFields.h"
+#include "stationfile/valueForm.h"
 
 namespace korval {
 
@@ -30,10 +31,33 @@ gloadCode codeOfReceiverResult(greceiveResult result, const gstr& value) {
     return gloadCode::incomplete;
 }
 
+// "what was wrong: expected FORM", or what was wrong alone when no form was named.
+std::string withForm(std::string fault, const std::string& form) {
+    return form.empty() ? fault : fault + ": expected " + form;
+}
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// Why a keyword line of a declaration opened by recordWord was refused.
+std::string lineFault(gloadCode code, const gkeywordLine& line, const gstr& recordWord) {
+    const std::string form = takeValueForm();
+    switch (code) {
+        case gloadCode::endOfFile: return "the file ends before the declaration's END";
+        case gloadCode::unknownKeyword:
+            if (line.result == gkeywordLine::unknown) return "not a keyword";
+            return "a keyword that " + std::string(recordWord.view()) + " does not take here";
+        case gloadCode::badValue: return withForm(quoted(line.value.view()) + " does not read", form);
+        case gloadCode::emptyValue: return withForm("the keyword needs a value", form);
+        case gloadCode::keywordTwice: return "given twice where it is taken once";
+        default: return withForm("END before the declaration or its block is complete", form);
+    }
+}
+
 // One keyword line of a declaration: accepted (continue), closed, or a code.
 gloadCode receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& closed) {
     if (line.result == gkeywordLine::endOfFile) return gloadCode::endOfFile;
     if (line.result == gkeywordLine::unknown) return gloadCode::unknownKeyword;
+    takeValueForm();  // what an earlier accepted line's readers named is not this line's
     greceiveResult result = object.dispatch(line.id, line.value);
     closed = result == greceiveResult::closed;
     return codeOfReceiverResult(result, line.value);
@@ -48,6 +72,7 @@ gloadCode readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeyword
         if (code != gloadCode::ok) {
             outcome.line = reader.wordLine();
             outcome.word = std::string(line.word.view());
+            outcome.reason = lineFault(code, line, object.recordType()->name());
             return code;
         }
     }
@@ -55,12 +80,29 @@ gloadCode readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeyword
 }
 
 // A record line's name: exactly one non-empty field.
-gloadCode readName(gfileReader& reader, gstr& name) {
+gloadCode readName(gfileReader& reader, gstr& name, std::string& reason) {
     gstr rest = reader.readRestOfLine();
-    if (rest.isEmpty()) return gloadCode::noName;
+    if (rest.isEmpty()) {
+        reason = "a record word needs a name: expected one field";
+        return gloadCode::noName;
+    }
     uint32_t position = 0;
-    if (nextField(rest, position, name) != fieldLast || name.isEmpty()) return gloadCode::badName;
+    if (nextField(rest, position, name) != fieldLast || name.isEmpty()) {
+        reason = quoted(rest.view()) + " is not a name: expected one field that is not empty";
+        return gloadCode::badName;
+    }
     return gloadCode::ok;
+}
+
+// "SCREEN, DRIVER, ... or REQUEST".
+std::string recordWords() {
+    constexpr auto count = static_cast<int>(grecordKind::request) + 1;
+    std::string words;
+    for (int kind = 0; kind < count; ++kind) {
+        if (kind > 0) words += kind + 1 == count ? " or " : ", ";
+        words += grecordType::of(static_cast<grecordKind>(kind)).name().view();
+    }
+    return words;
 }
 
 }  // namespace
@@ -71,6 +113,7 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     gfileReader reader;
     if (!reader.open(path.c_str(), gopenMode::read, gbuffering::buffered, &services_.operatorInterface)) {
         outcome.code = gloadCode::openFailed;
+        outcome.reason = "the file cannot be opened";
         return outcome;
     }
     path_ = path;
@@ -82,6 +125,7 @@ gloadOutcome gstation::loadStation(const std::string& path) {
     undefinedReferences_ = 0;
     if (!services_.openImageLibrary()) {
         outcome.code = gloadCode::imageLibrary;
+        outcome.reason = "the station's image library cannot be used";
     } else {
         outcome.code = readDeclarations(reader, outcome);
         if (outcome.code == gloadCode::ok) outcome.code = checkAtEnd(outcome);
@@ -110,7 +154,7 @@ gloadCode gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome)
             continue;
         }
         gdeclaredObject* object = nullptr;
-        gloadCode code = beginDeclaration(reader, word, name, object);
+        gloadCode code = beginDeclaration(reader, word, name, object, outcome.reason);
         if (code != gloadCode::ok) {
             outcome.line = reader.wordLine();
             outcome.word = std::string(word.view());
@@ -125,17 +169,27 @@ gloadCode gstation::readDeclarations(gfileReader& reader, gloadOutcome& outcome)
 }
 
 // The record line: its word, its name, and the object it declares.
-gloadCode gstation::beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object) {
+gloadCode gstation::beginDeclaration(gfileReader& reader, const gstr& word, gstr& name, gdeclaredObject*& object,
+                                     std::string& reason) {
     name.clear();
     const grecordType* type = grecordType::lookup(word.view());
-    if (!type) return gloadCode::notARecordWord;
-    if (const gloadCode code = readName(reader, name); code != gloadCode::ok) return code;
+    if (!type) {
+        reason = "not a record word: expected " + recordWords();
+        return gloadCode::notARecordWord;
+    }
+    if (const gloadCode code = readName(reader, name, reason); code != gloadCode::ok) return code;
     // A declaration balances the reference count of a name referred to earlier.
     --undefinedReferences_;
     object = crossReference(*type, name);
-    if (object->isDefined()) return gloadCode::definedTwice;
+    if (object->isDefined()) {
+        reason = quoted(name.view()) + " is declared twice";
+        return gloadCode::definedTwice;
+    }
     object->define(*type);
-    return object->recordType() == type ? gloadCode::ok : gloadCode::otherRecordWord;
+    if (object->recordType() == type) return gloadCode::ok;
+    reason = quoted(name.view()) + " is named elsewhere in the file as a " +
+             std::string(object->recordType()->name().view());
+    return gloadCode::otherRecordWord;
 }
 
 gloadCode gstation::checkAtEnd(gloadOutcome& outcome) {

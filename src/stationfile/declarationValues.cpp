@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "stationfile/stationKeywordIds.h"
 #include "stationfile/valueFields.h"
+#include "stationfile/valueForm.h"
 
 namespace korval {
 
@@ -13,6 +15,12 @@ namespace {
 
 constexpr auto accepted = greceiveResult::accepted;
 constexpr auto badValue = greceiveResult::badValue;
+
+// Refuses the value, naming the form it should have had.
+greceiveResult refuse(std::string form) {
+    expectValueForm(std::move(form));
+    return badValue;
+}
 
 // The "once" rule for a text, which stays null until its line is read.
 greceiveResult textOnce(const gstr& value, gstr& out, greceiveResult (*read)(const gstr&, gstr&)) {
@@ -26,39 +34,49 @@ greceiveResult textOnce(const gstr& value, gstr& out, greceiveResult (*read)(con
 }  // namespace
 
 greceiveResult singleField(const gstr& value, gstr& out) {
-    if (value.isEmpty()) return badValue;
     uint32_t position = 0;
-    return nextField(value, position, out) == fieldLast ? accepted : badValue;
+    if (!value.isEmpty() && nextField(value, position, out) == fieldLast) return accepted;
+    return refuse("one field (quoted when it holds a comma)");
 }
 
 greceiveResult singleFieldOnce(const gstr& value, gstr& out) { return textOnce(value, out, singleField); }
 
 greceiveResult nameField(const gstr& value, gstr& out) {
     greceiveResult result = singleField(value, out);
-    return result == accepted && out.isEmpty() ? badValue : result;
+    if (result == accepted && !out.isEmpty()) return accepted;
+    return refuse("a name, one field that is not empty");
 }
 
 greceiveResult nameOnce(const gstr& value, gstr& out) { return textOnce(value, out, nameField); }
 
 greceiveResult fieldList(const gstr& value, size_t minimum, size_t maximum, std::vector<gstr>& out) {
     out.clear();
-    if (value.isEmpty()) return badValue;
     uint32_t position = 0;
-    for (gfieldResult result = fieldMore; result == fieldMore;) {
-        if (out.size() == maximum) return badValue;
+    for (gfieldResult result = value.isEmpty() ? fieldMalformed : fieldMore; result == fieldMore;) {
+        if (out.size() == maximum) break;
         gstr field;
         result = nextField(value, position, field);
-        if (result == fieldMalformed || field.isEmpty()) return badValue;
+        if (result == fieldMalformed || field.isEmpty()) break;
         out.push_back(std::move(field));
+        if (result == fieldLast && out.size() >= minimum) return accepted;
     }
-    return out.size() >= minimum ? accepted : badValue;
+    std::string count = std::to_string(minimum);
+    if (maximum == SIZE_MAX) {
+        count = "at least " + count;
+    } else if (maximum != minimum) {
+        count += " to " + std::to_string(maximum);
+    }
+    return refuse(count + (maximum == 1 ? " field" : " fields") + ", none of them empty");
 }
 
 greceiveResult keywordOnce(const gstr& value, std::initializer_list<int32_t> choices, std::optional<int32_t>& out) {
     return valueOnce(out, [&](int32_t& id) {
         uint32_t position = 0;
-        if (lookupValueKeyword(value, position, id) != fieldLast) return badValue;
-        return std::find(choices.begin(), choices.end(), id) != choices.end() ? accepted : badValue;
+        if (lookupValueKeyword(value, position, id) == fieldLast &&
+            std::find(choices.begin(), choices.end(), id) != choices.end()) {
+            return accepted;
+        }
+        return refuse(keywordChoices(choices));
     });
 }
 
@@ -73,13 +91,15 @@ greceiveResult yesNoOnce(const gstr& value, std::optional<bool>& out) {
 greceiveResult integerOnce(const gstr& value, int32_t minimum, std::optional<int32_t>& out) {
     return valueOnce(out, [&](int32_t& number) {
         uint32_t position = 0;
-        return integerField(value, position, number) == fieldLast && number >= minimum ? accepted : badValue;
+        if (integerField(value, position, number) == fieldLast && number >= minimum) return accepted;
+        return refuse(minimum == INT32_MIN ? std::string("a 32-bit integer")
+                                           : "an integer from " + std::to_string(minimum) + " to 2147483647");
     });
 }
 
 greceiveResult realOnce(const gstr& value, std::optional<double>& out) {
     return valueOnce(out, [&](double& number) {
-        return firstField(realField, value, number) == fieldLast ? accepted : badValue;
+        return firstField(realField, value, number) == fieldLast ? accepted : refuse("a real number");
     });
 }
 
@@ -88,7 +108,9 @@ greceiveResult durationOnce(const gstr& value, std::optional<int32_t>& outMs) {
         uint32_t position = 0;
         double seconds = 0;
         // Above 0, and small enough to count in 32-bit milliseconds.
-        if (realField(value, position, seconds) != fieldLast || !(seconds > 0) || seconds > 2147483.0) return badValue;
+        if (realField(value, position, seconds) != fieldLast || !(seconds > 0) || seconds > 2147483.0) {
+            return refuse("a duration in seconds, a real number above 0 and at most 2147483");
+        }
         ms = std::max(1, static_cast<int32_t>(std::lround(seconds * 1000.0)));
         return accepted;
     });

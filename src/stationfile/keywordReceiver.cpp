@@ -2,6 +2,7 @@
 #include "stationfile/keywordReceiver.h"
 
 #include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueForm.h"
 
 namespace korval {
 
@@ -15,7 +16,10 @@ greceiveResult gkeywordReceiver::dispatch(int32_t id, const gstr& value) {
 
 greceiveResult gkeywordReceiver::receiveKeyword(int32_t id, const gstr& value) {
     if (id != kwEND) return greceiveResult::unknown;
-    if (!value.isEmpty()) return greceiveResult::badValue;
+    if (!value.isEmpty()) {
+        expectValueForm("no value");
+        return greceiveResult::badValue;
+    }
     finish();
     return isComplete() ? greceiveResult::closed : greceiveResult::incomplete;
 }

@@ -1,5 +1,5 @@
-// The station loader: its codes, the line it stops at, cross references and what a
-// loaded station holds.
+// The station loader: its codes, the line it stops at and why, cross references
+// and what a loaded station holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,20 +35,22 @@ struct loaderCase {
     const char* what;
     std::string text;
     gloadCode code;
-    uint32_t line;  // 0: not checked
+    uint32_t line;       // 0: not checked
+    std::string reason;  // what the outcome says was wrong
 };
 
 void PrintTo(const loaderCase& c, std::ostream* out) { *out << c.what; }
 
 class stationLoaderCodes : public stationFixture, public ::testing::WithParamInterface<loaderCase> {};
 
-TEST_P(stationLoaderCodes, answerTheirCodeAndLine) {
+TEST_P(stationLoaderCodes, answerTheirCodeLineAndReason) {
     const loaderCase& c = GetParam();
     gloadOutcome outcome = load(c.text);
     EXPECT_EQ(outcome.code, c.code) << c.what;
     if (c.line) {
         EXPECT_EQ(outcome.line, c.line) << c.what;
     }
+    EXPECT_EQ(outcome.reason, c.reason) << c.what;
     if (c.code != ok) {
         EXPECT_FALSE(station->isLoaded());
         EXPECT_EQ(station->registers().count() + station->drivers().count() + station->programs().count(), 0u)
@@ -59,37 +61,69 @@ TEST_P(stationLoaderCodes, answerTheirCodeAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     stationFiles, stationLoaderCodes,
     ::testing::Values(
-        loaderCase{"only comments and blanks", "# a station\n\n   \t\n#END\n", ok, 0},
-        loaderCase{"words in any case", "bistate_reg A\n  title \"a\"\n  end\n", ok, 0},
-        loaderCase{"complete polling port", pollingPort, ok, 0},
-        loaderCase{"unknown record word", "# c\nSTATION X\nEND\n", notARecordWord, 2},
-        loaderCase{"unknown keyword", "PROGRAM P\n  BOGUS 1\nEND\n", unknownKeyword, 2},
-        loaderCase{"keyword of another declaration", "MASK M\n  COMMAND A, B\nEND\n", unknownKeyword, 2},
-        loaderCase{"name of two fields", "PROGRAM P, Q\nEND\n", badName, 1},
-        loaderCase{"empty quoted name", "PROGRAM \"\"\nEND\n", badName, 1},
-        loaderCase{"END carrying a value", "PROGRAM P\nEND now\n", badValue, 2},
-        loaderCase{"bad LEVEL", "ANALOG_REG A\n  LEVEL HIGH\nEND\n", badValue, 2},
-        loaderCase{"zero mask TIMEOUT", "MASK M\n  PATTERN \"x\"\n  BUFFER_SIZE 1\n  TIMEOUT 0\nEND\n", badValue, 4},
-        loaderCase{"zero BUFFER_SIZE", "MASK M\n  BUFFER_SIZE 0\nEND\n", badValue, 2},
-        loaderCase{"duplicate command name", "DRIVER D\n  COMMAND A, \"x\"\n  COMMAND A, \"y\"\nEND\n", badValue, 3},
-        loaderCase{"record word without name", "\nPROGRAM   \nEND\n", noName, 2},
-        loaderCase{"TITLE without value", "PROGRAM P\n  TITLE\nEND\n", emptyValue, 2},
-        loaderCase{"file ends inside a declaration", "PROGRAM P\n  CODE \"END\"\n", endOfFile, 0},
-        loaderCase{"register declared twice, other class", "ANALOG_REG A\nEND\nBISTATE_REG A\nEND\n", definedTwice, 3},
-        loaderCase{"two TITLE lines", "PROGRAM P\n  TITLE a\n  TITLE b\nEND\n", keywordTwice, 3},
-        loaderCase{"polling sequence without POLL", "PORT COM1\n  POLLING_SEQUENCE\n  END\nEND\n", incomplete, 3},
-        loaderCase{"mask without buffer size", "MASK M\n  PATTERN \"x\"\n  TIMEOUT 1\nEND\n", incomplete, 4},
-        loaderCase{"command expecting an undeclared response", "DRIVER D\n  COMMAND A, \"x\", R\nEND\n", incomplete, 3},
+        loaderCase{"only comments and blanks", "# a station\n\n   \t\n#END\n", ok, 0, ""},
+        loaderCase{"words in any case", "bistate_reg A\n  title \"a\"\n  end\n", ok, 0, ""},
+        loaderCase{"complete polling port", pollingPort, ok, 0, ""},
+        loaderCase{"unknown record word", "# c\nSTATION X\nEND\n", notARecordWord, 2,
+                   "not a record word: expected SCREEN, DRIVER, MASK, BISTATE_REG, DIGITAL_REG, ANALOG_REG, "
+                   "STRING_REG, PORT, PARAMETER, PROGRAM or REQUEST"},
+        loaderCase{"unknown keyword", "PROGRAM P\n  BOGUS 1\nEND\n", unknownKeyword, 2, "not a keyword"},
+        loaderCase{"keyword of another declaration", "MASK M\n  COMMAND A, B\nEND\n", unknownKeyword, 2,
+                   "a keyword that MASK does not take here"},
+        loaderCase{"name of two fields", "PROGRAM P, Q\nEND\n", badName, 1,
+                   "\"P, Q\" is not a name: expected one field that is not empty"},
+        loaderCase{"empty quoted name", "PROGRAM \"\"\nEND\n", badName, 1,
+                   "\"\"\"\" is not a name: expected one field that is not empty"},
+        loaderCase{"END carrying a value", "PROGRAM P\nEND now\n", badValue, 2, "\"now\" does not read: expected no value"},
+        loaderCase{"bad LEVEL", "ANALOG_REG A\n  LEVEL HIGH\nEND\n", badValue, 2,
+                   "\"HIGH\" does not read: expected NONE, STATUS, ALARM or LATCHING ALARM"},
+        loaderCase{"zero mask TIMEOUT", "MASK M\n  PATTERN \"x\"\n  BUFFER_SIZE 1\n  TIMEOUT 0\nEND\n", badValue, 4,
+                   "\"0\" does not read: expected a duration in seconds, a real number above 0 and at most 2147483"},
+        loaderCase{"zero BUFFER_SIZE", "MASK M\n  BUFFER_SIZE 0\nEND\n", badValue, 2,
+                   "\"0\" does not read: expected an integer from 1 to 2147483647"},
+        loaderCase{"duplicate command name", "DRIVER D\n  COMMAND A, \"x\"\n  COMMAND A, \"y\"\nEND\n", badValue, 3,
+                   "\"A, \"y\"\" does not read"},
+        loaderCase{"record word without name", "\nPROGRAM   \nEND\n", noName, 2, "a record word needs a name: expected one field"},
+        loaderCase{"TITLE without value", "PROGRAM P\n  TITLE\nEND\n", emptyValue, 2,
+                   "the keyword needs a value: expected one field (quoted when it holds a comma)"},
+        loaderCase{"file ends inside a declaration", "PROGRAM P\n  CODE \"END\"\n", endOfFile, 0,
+                   "the file ends before the declaration's END"},
+        loaderCase{"register declared twice, other class", "ANALOG_REG A\nEND\nBISTATE_REG A\nEND\n", definedTwice, 3,
+                   "\"A\" is declared twice"},
+        loaderCase{"two TITLE lines", "PROGRAM P\n  TITLE a\n  TITLE b\nEND\n", keywordTwice, 3,
+                   "given twice where it is taken once"},
+        loaderCase{"polling sequence without POLL", "PORT COM1\n  POLLING_SEQUENCE\n  END\nEND\n", incomplete, 3,
+                   "END before the declaration or its block is complete"},
+        loaderCase{"mask without buffer size", "MASK M\n  PATTERN \"x\"\n  TIMEOUT 1\nEND\n", incomplete, 4,
+                   "END before the declaration or its block is complete"},
+        loaderCase{"command expecting an undeclared response", "DRIVER D\n  COMMAND A, \"x\", R\nEND\n", incomplete, 3,
+                   "END before the declaration or its block is complete"},
         loaderCase{"program referred to, never declared", "BISTATE_REG A\n  ON_CONTROL NOWHERE\nEND\n", undefinedName,
-                   0},
-        loaderCase{"mask referred to, never declared", "DRIVER D\n  RESPONSE R, NOMASK\nEND\n", undefinedName, 0},
+                   0, ""},
+        loaderCase{"mask referred to, never declared", "DRIVER D\n  RESPONSE R, NOMASK\nEND\n", undefinedName, 0, ""},
         loaderCase{"POLL of an undeclared driver", "PORT COM1\n  POLLING_SEQUENCE\n    POLL X, A\n  END\nEND\n",
-                   portCheck, 0},
+                   portCheck, 0, ""},
         loaderCase{"POLL of a missing command", pollingPort + "PORT COM2\n POLLING_SEQUENCE\n  POLL RTU, NONE\n END\nEND\n",
-                   portCheck, 0},
+                   portCheck, 0, ""},
         loaderCase{"POLL of a REPLY",
                    "PORT P\n POLLING_SEQUENCE\n  POLL D, R\n END\nEND\nDRIVER D\n REPLY R, \"ok\"\nEND\n",
-                   portCheck, 0}),
+                   portCheck, 0, ""},
+        loaderCase{"line settings with a parity X", "PORT LINE\n  SETTINGS 9600, 8X1, no flow control\nEND\n", badValue, 2,
+                   "\"9600, 8X1, no flow control\" does not read: expected baud, <data bits><parity><stop bits>, "
+                   "flow control, as in 9600, 8N1, no flow control (parity N, E or O; stop bits 1 or 2; flow control "
+                   "no flow control, RTS/CTS, XON/XOFF or DTR/DSR)"},
+        loaderCase{"YES/NO keyword", "PORT LINE\n  WAIT_FOR_DATA MAYBE\nEND\n", badValue, 2,
+                   "\"MAYBE\" does not read: expected YES or NO"},
+        loaderCase{"keyword out of a list", "PORT LINE\n  LINE_TERM CRLF\nEND\n", badValue, 2,
+                   "\"CRLF\" does not read: expected CR, LF or CR+LF"},
+        loaderCase{"negative delay", "PORT LINE\n  DELAY -5\nEND\n", badValue, 2,
+                   "\"-5\" does not read: expected an integer from 0 to 2147483647"},
+        loaderCase{"delay without value", "PORT LINE\n  DELAY\nEND\n", emptyValue, 2,
+                   "the keyword needs a value: expected an integer from 0 to 2147483647"},
+        loaderCase{"relative device path", "PORT LINE\n  DEVICE dev/ttyS0\nEND\n", badValue, 2,
+                   "\"dev/ttyS0\" does not read: expected a device name (ttyUSB0) or an absolute path"},
+        loaderCase{"command of one field", "DRIVER D\n  COMMAND A\nEND\n", badValue, 2,
+                   "\"A\" does not read: expected 2 to 3 fields, none of them empty"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name) {

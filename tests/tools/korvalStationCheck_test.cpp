@@ -1,6 +1,6 @@
 // korval-station check: the loader's code is its exit status and the number on its
-// first line, then where loading stopped. Scripts read both, so the numbers are
-// written out here rather than named.
+// first line, then where loading stopped and why. Scripts read both, so the
+// numbers are written out here rather than named.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -46,8 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
         checkCase{"a station that loads", "PROGRAM P\nEND\n", 0,
                   "PATH: code 0\n  ports      0\n  drivers    0\n  masks      0\n  bistate    0\n  digital    0\n"
                   "  analog     0\n  string     0\n  parameters 0\n  programs   1\n  requests   0\n  screens    0\n"},
-        checkCase{"an unknown record word", "# c\nSTATION X\n", 2, "PATH: code 2\nPATH:2: stopped at \"STATION\"\n"},
-        checkCase{"a bad value", "PROGRAM P\nEND now\n", 5, "PATH: code 5\nPATH:2: stopped at \"END\" (P)\n"},
+        checkCase{"an unknown record word", "# c\nSTATION X\n", 2,
+                  "PATH: code 2\nPATH:2: stopped at \"STATION\": not a record word: expected SCREEN, DRIVER, MASK, "
+                  "BISTATE_REG, DIGITAL_REG, ANALOG_REG, STRING_REG, PORT, PARAMETER, PROGRAM or REQUEST\n"},
+        checkCase{"a bad value", "PROGRAM P\nEND now\n", 5,
+                  "PATH: code 5\nPATH:2: stopped at \"END\" (P): \"now\" does not read: expected no value\n"},
+        checkCase{"a YES/NO keyword", "PORT LINE\n WAIT_FOR_DATA MAYBE\nEND\n", 5,
+                  "PATH: code 5\nPATH:2: stopped at \"WAIT_FOR_DATA\" (LINE): \"MAYBE\" does not read: "
+                  "expected YES or NO\n"},
+        checkCase{"a keyword given twice", "PROGRAM P\n TITLE a\n TITLE b\nEND\n", 10,
+                  "PATH: code 10\nPATH:3: stopped at \"TITLE\" (P): given twice where it is taken once\n"},
         checkCase{"a name never declared", "BISTATE_REG A\n ON_CONTROL NOWHERE\nEND\n", 13,
                   "PATH: code 13\nPATH: never declared: PROGRAM NOWHERE\n"},
         checkCase{"a POLL of an undeclared driver", "PORT COM1\n POLLING_SEQUENCE\n  POLL X, A\n END\nEND\n", 14,

@@ -1,5 +1,5 @@
 // How the command line reports a station file's loading: the loader's code and,
-// for a rejected file, where loading stopped.
+// for a rejected file, where loading stopped and why.
 #pragma once
 
 #include <string>

@@ -8,6 +8,8 @@
 //                                  the station's users (usersCommand.h)
 //   korval-station settings ACTION ...
 //                                  the settings stores (settingsCommand.h)
+// Each answers --help (or -h) with its usage on stdout, and bad usage with it on
+// stderr and status 64 (commandUsage.h).
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 
+#include "commandUsage.h"
 #include "loadReport.h"
 #include "serve.h"
 #include "settingsCommand.h"
@@ -48,10 +51,38 @@ int check(const std::string& path) {
     return static_cast<int>(outcome.code);
 }
 
-// Exit codes of `scl`: a script error, a bad argument, an unreadable program file.
+// Exit codes of `scl`: a script error, an unreadable program file (a bad argument
+// is bad usage).
 constexpr int sclScriptError = 2;
-constexpr int badUsage = 64;
 constexpr int unreadableInput = 66;
+
+constexpr const char* commandsUsage =
+    "usage: korval-station COMMAND ...\n"
+    "  check STATION                 load a station file and report its loader code\n"
+    "  scl PROGRAM [NAME=VALUE ...]  run an SCL program file\n"
+    "  serve [OPTIONS] STATION       the station service, until SIGINT or SIGTERM\n"
+    "  users ACTION ...              the station's users\n"
+    "  settings ACTION ...           the machine's and the user's settings\n"
+    "korval-station COMMAND --help prints the usage of a command.\n";
+
+constexpr const char* checkUsage =
+    "usage: korval-station check STATION\n"
+    "Loads a station file and prints \"STATION: code N\" (0: loaded) with the number of\n"
+    "objects of each kind, or the line at which loading stopped and why. The exit\n"
+    "status is the code.\n";
+
+constexpr const char* sclUsage =
+    "usage: korval-station scl PROGRAM [NAME=VALUE ...]\n"
+    "Runs an SCL program file, its output on stdout. Each NAME=VALUE sets a variable\n"
+    "before it starts: NAME$ a text, NAME% ON or OFF, other names a number. A script\n"
+    "error prints \"error N line L: TEXT\" on stderr and exits 2.\n";
+
+constexpr const char* serveUsage =
+    "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n"
+    "Runs the station, printing its event log, until SIGINT or SIGTERM.\n"
+    "  --device PORT=PATH  open PATH as the line of PORT (a simulator's pseudo-terminal)\n"
+    "  --capture PORT      print the traffic of PORT\n"
+    "  --watch SECONDS     print every register's value at that period (1 to 86400)\n";
 
 // A letter or "_", then letters, digits or "_", optionally "$" or "%" at the end;
 // keywords cannot be variables.
@@ -102,20 +133,19 @@ bool readProgramText(const std::string& path, std::string& text) {
 }
 
 int runProgram(int argc, char** argv) {
-    std::string text;
-    if (!readProgramText(argv[2], text)) {
-        std::fprintf(stderr, "korval-station: cannot read %s: %s\n", argv[2], std::strerror(errno));
-        return unreadableInput;
-    }
     sclProgramArguments arguments;
     for (int i = 3; i < argc; ++i) {
         sclProgramArgument argument;
         if (!parseProgramArgument(argv[i], argument)) {
-            std::fprintf(stderr, "korval-station: bad program argument %s (NAME=VALUE; NAME$ a text, NAME%% ON or OFF, "
-                                 "other names a number)\n", argv[i]);
-            return badUsage;
+            std::fprintf(stderr, "korval-station: bad program argument %s\n", argv[i]);
+            return answerUsage(sclUsage);
         }
         arguments.push_back(std::move(argument));
+    }
+    std::string text;
+    if (!readProgramText(argv[2], text)) {
+        std::fprintf(stderr, "korval-station: cannot read %s: %s\n", argv[2], std::strerror(errno));
+        return unreadableInput;
     }
     gconsoleOperator console;
     gnullEventSink events;
@@ -129,15 +159,6 @@ int runProgram(int argc, char** argv) {
     if (task.wroteAnything() && !task.endsWithLineFeed()) std::fputc('\n', stdout);
     std::fflush(stdout);
     return ended ? 0 : sclScriptError;
-}
-
-int usage() {
-    std::fprintf(stderr, "usage: korval-station check STATION\n"
-                         "       korval-station scl PROGRAM [NAME=VALUE ...]\n"
-                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n"
-                         "       korval-station users ACTION ... (korval-station users --help)\n"
-                         "       korval-station settings ACTION ... (korval-station settings --help)\n");
-    return badUsage;
 }
 
 // serve's options, then the station file; false on anything else.
@@ -165,23 +186,51 @@ bool parseServeOptions(int argc, char** argv, gserveOptions& options) {
     return true;
 }
 
+// A subcommand: its usage, and how it runs (answering bad usage itself).
+struct subcommand {
+    const char* name;
+    const char* usage;  // null: the subcommand answers help and bad usage itself
+    int (*run)(int argc, char** argv);
+};
+
+int runCheck(int argc, char** argv) { return argc == 3 ? check(argv[2]) : answerUsage(checkUsage); }
+
+int runScl(int argc, char** argv) { return argc >= 3 ? runProgram(argc, argv) : answerUsage(sclUsage); }
+
+int runServe(int argc, char** argv) {
+    gserveOptions options;
+    return parseServeOptions(argc, argv, options) ? serveStation(options) : answerUsage(serveUsage);
+}
+
+constexpr subcommand subcommands[] = {
+    {"check", checkUsage, runCheck},
+    {"scl", sclUsage, runScl},
+    {"serve", serveUsage, runServe},
+    {"users", nullptr, usersCommand},
+    {"settings", nullptr, settingsCommand},
+};
+
+int dispatch(int argc, char** argv) {
+    if (argc < 2) return answerUsage(commandsUsage);
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return answerUsage(commandsUsage, true);
+    for (const subcommand& command : subcommands) {
+        if (std::strcmp(argv[1], command.name) != 0) continue;
+        if (command.usage && asksForHelp(argc, argv)) return answerUsage(command.usage, true);
+        return command.run(argc, argv);
+    }
+    std::fprintf(stderr, "korval-station: no command %s\n", argv[1]);
+    return answerUsage(commandsUsage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        if (argc == 3 && std::strcmp(argv[1], "check") == 0) return check(argv[2]);
-        if (argc >= 3 && std::strcmp(argv[1], "scl") == 0) return runProgram(argc, argv);
-        if (argc >= 3 && std::strcmp(argv[1], "serve") == 0) {
-            gserveOptions options;
-            return parseServeOptions(argc, argv, options) ? serveStation(options) : usage();
-        }
-        if (argc >= 2 && std::strcmp(argv[1], "users") == 0) return usersCommand(argc, argv);
-        if (argc >= 2 && std::strcmp(argv[1], "settings") == 0) return settingsCommand(argc, argv);
-        return usage();
+        return dispatch(argc, argv);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "korval-station: %s\n", e.what());
+        writeLine(stderr, std::string("korval-station: ") + e.what());
     } catch (const char* fault) {
-        std::fprintf(stderr, "korval-station: %s\n", fault);
+        writeLine(stderr, std::string("korval-station: ") + fault);
     }
     return 70;
 }

@@ -84,7 +84,7 @@ std::unique_ptr<gsecurity> openSecurity(goperatorInterface& console, geventSink&
     try {
         security = std::make_unique<gsecurity>(gsecurityServices{console, log, machine});
     } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "korval-station: users: %s\n", e.what());
+        writeLine(stderr, std::string("korval-station: users: ") + e.what());
         return nullptr;
     }
     if (security->usesDefaultPassword()) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commandUsage.h"
 #include "platform/settingsStore.h"
 
 namespace korval {
@@ -18,7 +19,6 @@ namespace korval {
 namespace {
 
 constexpr int notDone = 1;
-constexpr int badUsage = 64;
 
 constexpr const char* usageText =
     "usage: korval-station settings list [--user] [KEY]\n"
@@ -26,11 +26,6 @@ constexpr const char* usageText =
     "       korval-station settings set [--user] [--text] KEY NAME VALUE\n"
     "       korval-station settings unset [--user] KEY NAME\n"
     "KEY is a path such as Security or 'Settings\\LogPort'; VALUE is a number unless --text.\n";
-
-int usage(std::FILE* out, int status) {
-    std::fputs(usageText, out);
-    return status;
-}
 
 struct settingsArguments {
     bool user = false;
@@ -127,7 +122,7 @@ int act(std::string_view action, const settingsArguments& arguments) {
     const std::vector<std::string>& operands = arguments.operands;
     const bool valid = (action == "list" && operands.size() <= 1) || (action == "get" && operands.size() == 2) ||
                        (action == "set" && operands.size() == 3) || (action == "unset" && operands.size() == 2);
-    if (!valid) return usage(stderr, badUsage);
+    if (!valid) return answerUsage(usageText);
     gsettingsStore store = arguments.user ? gsettingsStore::openUser() : gsettingsStore::openMachine();
     if (action == "list") return list(store, operands.empty() ? std::string() : operands[0]);
     if (action == "get") return get(store, operands[0], operands[1]);
@@ -138,12 +133,10 @@ int act(std::string_view action, const settingsArguments& arguments) {
 }  // namespace
 
 int settingsCommand(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) return usage(stdout, 0);
-    }
+    if (asksForHelp(argc, argv)) return answerUsage(usageText, true);
     settingsArguments arguments;
     if (argc < 3 || !parseArguments(argc, argv, std::strcmp(argv[2], "set") == 0, arguments)) {
-        return usage(stderr, badUsage);
+        return answerUsage(usageText);
     }
     return act(argv[2], arguments);
 }

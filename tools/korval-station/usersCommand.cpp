@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "commandUsage.h"
 #include "passwordInput.h"
 #include "platform/consoleOperator.h"
 #include "platform/eventSink.h"
@@ -23,7 +24,6 @@ namespace korval {
 namespace {
 
 constexpr int refused = 1;
-constexpr int badUsage = 64;
 
 constexpr const char* usageText =
     "usage: korval-station users list\n"
@@ -34,18 +34,12 @@ constexpr const char* usageText =
     "       korval-station users period NAME MINUTES  0: never signed off automatically\n"
     "       korval-station users check NAME           password on stdin; exit 0 when it matches\n";
 
-int usage(std::FILE* out, int status) {
-    std::fputs(usageText, out);
-    return status;
-}
-
 // The message of a refusal, and why the file was not written when it was not.
 int report(const guserChange& change) {
     if (change.outcome == guserOutcome::done) return 0;
-    const gnumberedMessage message = messageOf(change.outcome);
-    std::fprintf(stderr, "%.*s", static_cast<int>(message.text.size()), message.text.data());
-    if (!change.saveFault.empty()) std::fprintf(stderr, " (%s)", change.saveFault.c_str());
-    std::fputc('\n', stderr);
+    std::string message(messageOf(change.outcome).text);
+    if (!change.saveFault.empty()) message += " (" + change.saveFault + ")";
+    writeLine(stderr, message);
     return refused;
 }
 
@@ -82,14 +76,13 @@ int check(const gsecurity& security, const char* name) {
         return badUsage;
     }
     if (security.checkPassword(name, *password)) return 0;
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(userMessage::invalidSignOn.text.size()),
-                 userMessage::invalidSignOn.text.data());
+    writeLine(stderr, userMessage::invalidSignOn.text);
     return refused;
 }
 
 int act(gsecurity& security, std::string_view action, char** operands, int count) {
     if (action == "list" && count == 0) return list(security);
-    if (count < 1) return usage(stderr, badUsage);
+    if (count < 1) return answerUsage(usageText);
     const char* name = operands[0];
     if (count == 1) {
         if (action == "add") {
@@ -106,21 +99,19 @@ int act(gsecurity& security, std::string_view action, char** operands, int count
         if (action == "check") return check(security, name);
     }
     long long number = 0;
-    if (count != 2 || !readNumber(operands[1], number)) return usage(stderr, badUsage);
+    if (count != 2 || !readNumber(operands[1], number)) return answerUsage(usageText);
     if (action == "level") return report(security.setUserLevel(name, static_cast<int32_t>(std::clamp(number, -1LL, 5LL))));
     if (action == "period" && std::llabs(number) <= 1'000'000'000) {
         return report(security.setSignOnPeriod(name, std::chrono::minutes(number)));
     }
-    return usage(stderr, badUsage);
+    return answerUsage(usageText);
 }
 
 }  // namespace
 
 int usersCommand(int argc, char** argv) {
-    for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) return usage(stdout, 0);
-    }
-    if (argc < 3) return usage(stderr, badUsage);
+    if (asksForHelp(argc, argv)) return answerUsage(usageText, true);
+    if (argc < 3) return answerUsage(usageText);
     gconsoleOperator console;
     gnullEventSink events;
     gsettingsStore machine = gsettingsStore::openMachine();
