@@ -12,6 +12,10 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
       engine_(station, {services_.events, queue_, services_.playSound}),
       pings_(station) {
     station_.setRegisterObserver(*this);
+    if (services_.security) {
+        operations_ = std::make_unique<goperatorOperations>(
+            goperationsServices{station_, queue_, engine_, *services_.security});
+    }
 }
 
 gstationRuntime::~gstationRuntime() {

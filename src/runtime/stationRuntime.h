@@ -9,17 +9,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "drivers/pollingEngine.h"
 #include "drivers/processingQueue.h"
 #include "log/soundEvents.h"
 #include "registers/pingScheduler.h"
 #include "registers/registerObserver.h"
+#include "runtime/operatorOperations.h"
 
 namespace korval {
 
 class gstation;
 class geventSink;
+class gsecurity;
 
 // What the runtime tells the one who shows the station (the main window, the
 // service's console); every call comes from a worker thread.
@@ -37,6 +40,8 @@ struct gruntimeServices {
     // The station's sounds (alarm, line faults); null plays nothing.
     std::function<void(gsoundEvent)> playSound = nullptr;
     gstationWatcher* watcher = nullptr;  // not owned; null tells nobody
+    // Who may do what; null: the station offers no operator operations.
+    gsecurity* security = nullptr;
 };
 
 class gstationRuntime final : private gregisterObserver {
@@ -53,6 +58,8 @@ public:
 
     gpollingEngine& engine() { return engine_; }
     gprocessingQueue& queue() { return queue_; }
+    // Every operator action on the station; null without security.
+    goperatorOperations* operations() { return operations_.get(); }
 
 private:
     void newAlarm(gregister& raised) override;
@@ -64,6 +71,7 @@ private:
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
     gpollingEngine engine_;
     gpingScheduler pings_;
+    std::unique_ptr<goperatorOperations> operations_;
 };
 
 }  // namespace korval
