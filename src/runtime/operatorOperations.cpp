@@ -59,7 +59,8 @@ goperatorOperations::goperatorOperations(goperationsServices services) : service
 // is closed to that user whatever the operation.
 bool goperatorOperations::permitted(const goperationSource& source, gprivilege privilege) const {
     if (source.by == goperationSource::kind::script) return true;
-    const gsecurity& security = services_.security;
+    if (!services_.security) return false;
+    const gsecurity& security = *services_.security;
     if (source.place.place == gsignOnPlace::uplink && !security.levelAllows(gprivilege::uplinkPort, source.place)) {
         return false;
     }

@@ -70,7 +70,8 @@ struct goperationsServices {
     gstation& station;
     gprocessingQueue& queue;
     gpollingEngine& engine;
-    gsecurity& security;
+    // Who may do what; null: users may do nothing, station programs everything.
+    gsecurity* security = nullptr;
 };
 
 class goperatorOperations {

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "drivers/pollingEngine.h"
 #include "drivers/processingQueue.h"
@@ -40,7 +39,7 @@ struct gruntimeServices {
     // The station's sounds (alarm, line faults); null plays nothing.
     std::function<void(gsoundEvent)> playSound = nullptr;
     gstationWatcher* watcher = nullptr;  // not owned; null tells nobody
-    // Who may do what; null: the station offers no operator operations.
+    // Who may do what; null: users may do nothing, station programs everything.
     gsecurity* security = nullptr;
 };
 
@@ -58,8 +57,8 @@ public:
 
     gpollingEngine& engine() { return engine_; }
     gprocessingQueue& queue() { return queue_; }
-    // Every operator action on the station; null without security.
-    goperatorOperations* operations() { return operations_.get(); }
+    // Every operator action on the station.
+    goperatorOperations& operations() { return operations_; }
 
 private:
     void newAlarm(gregister& raised) override;
@@ -71,7 +70,7 @@ private:
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
     gpollingEngine engine_;
     gpingScheduler pings_;
-    std::unique_ptr<goperatorOperations> operations_;
+    goperatorOperations operations_;
 };
 
 }  // namespace korval
