@@ -4,6 +4,7 @@
 #include "drivers/driver.h"
 #include "drivers/port.h"
 #include "platform/settingsFlag.h"
+#include "platform/settingsStore.h"
 
 namespace korval {
 
@@ -20,6 +21,25 @@ bool gdriverSettings::readEnabled(const gport& port, const gdriver& driver) cons
 
 void gdriverSettings::writeEnabled(const gport& port, const gdriver& driver, bool enabled) {
     writeSettingsFlag(store_, keyOf(port), driver.name().view(), enabled, true);
+}
+
+}  // namespace korval
+
+namespace korval {
+
+namespace {
+
+std::string toleranceKey(const std::string& portKey) { return portKey + "\\Tolerance"; }
+
+}  // namespace
+
+std::optional<int32_t> gdriverSettings::readTolerance(const gport& port, const gdriver& driver) const {
+    std::optional<int32_t> stored = store_.readNumber(toleranceKey(keyOf(port)), driver.name().view());
+    return stored && *stored >= 0 ? stored : std::nullopt;
+}
+
+void gdriverSettings::writeTolerance(const gport& port, const gdriver& driver, int32_t tolerance) {
+    store_.writeNumber(toleranceKey(keyOf(port)), driver.name().view(), tolerance);
 }
 
 }  // namespace korval

@@ -39,6 +39,11 @@ void gpollingEngine::stop() {
 void gpollingEngine::readDriverSettings() {
     for (const auto& [driver, controls] : controls_) {
         if (!storedEnabled(*driver)) activityChanged(*driver, controls->setEnabled(false));
+        std::optional<int32_t> tolerance;
+        forPortsOf(*driver, [&](gportRunner& runner) {
+            if (!tolerance) tolerance = driverSettings_.readTolerance(runner.port(), *driver);
+        });
+        if (tolerance) controls->setTolerance(*tolerance);
     }
 }
 
@@ -83,7 +88,10 @@ void gpollingEngine::setResponseEnabled(const gdriver& driver, const gdriverResp
     wakePortsOf(driver);
 }
 
-void gpollingEngine::setTolerance(const gdriver& driver, int32_t tolerance) {
+void gpollingEngine::setTolerance(const gdriver& driver, int32_t tolerance, gswitchedBy by) {
+    if (by == gswitchedBy::user) {
+        forPortsOf(driver, [&](gportRunner& runner) { driverSettings_.writeTolerance(runner.port(), driver, tolerance); });
+    }
     controlsOf(driver).setTolerance(tolerance);
 }
 

@@ -31,7 +31,8 @@ public:
     // Builds the run-time objects of the station's ports and drivers; reads the
     // machine setting "Settings" SlowPolling (32-bit, default 0) and the drivers a
     // user disabled (gdriverSettings): a driver starts disabled when a user
-    // disabled it on any of its ports.
+    // disabled it on any of its ports, and with the tolerance a user set on the
+    // first of its ports that has one.
     gpollingEngine(gdriverContext& station, gengineServices services);
     ~gpollingEngine();  // stops
     gpollingEngine(const gpollingEngine&) = delete;
@@ -50,7 +51,8 @@ public:
     void setDriverEnabled(const gdriver& driver, bool enabled, gswitchedBy by);
     void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled);
     void setResponseEnabled(const gdriver& driver, const gdriverResponse& response, bool enabled);
-    void setTolerance(const gdriver& driver, int32_t tolerance);
+    // A user's tolerance is written, at once, for every port of the driver.
+    void setTolerance(const gdriver& driver, int32_t tolerance, gswitchedBy by);
     void setSlowPolling(bool on);
     // Capture of one port's traffic; null stops it.
     void setCapture(const gport& port, gcaptureSink* sink);

@@ -9,6 +9,7 @@
 #include "net/byteStream.h"
 #include "registers/register.h"
 #include "registers/registerMessages.h"
+#include "registers/registerSettings.h"
 #include "stationfile/declarationValues.h"
 #include "stationfile/stationKeywordIds.h"
 #include "stationfile/valueFields.h"
@@ -19,7 +20,10 @@ namespace {
 
 constexpr int32_t maximumDecimals = 15;  // a double has no more significant digits
 // A bound on the calibration points of one register, declared or read from a peer.
-constexpr uint32_t maximumPoints = 4096;
+constexpr uint32_t maximumPoints = gcalibration::maximumPoints;
+// The persisted limit texts are read into at most this many bytes.
+constexpr size_t limitTextLimit = 50;
+constexpr std::string_view noLimitText = "<none>";
 
 // A limit travels as a presence byte and, when present, its value: the absent
 // limits, the extreme doubles, do not survive the 23-character real text.
@@ -59,7 +63,9 @@ bool permissionAndValue(const gstr& value, bool& permission, gstr& extra) {
 greceiveResult gcalibrationBlock::receiveKeyword(int32_t id, const gstr& value) {
     if (id != kwPOINT) return gkeywordReceiver::receiveKeyword(id, value);
     std::vector<double> pair;
-    if (!realList(value, 2, 2, pair) || !analog_.insertPoint({pair[0], pair[1]})) return greceiveResult::badValue;
+    if (!realList(value, 2, 2, pair) || analog_.insertDeclaredPoint(pair[0], pair[1]) != greceiveResult::accepted) {
+        return greceiveResult::badValue;
+    }
     ++points_;
     return greceiveResult::accepted;
 }
@@ -103,7 +109,7 @@ greceiveResult ganalogSupplement::receiveCalibrate(const gstr& value) {
     std::vector<double> numbers;
     if (!realList(value, 2, 2 * maximumPoints, numbers) || numbers.size() % 2 != 0) return greceiveResult::badValue;
     for (size_t i = 0; i < numbers.size(); i += 2) {
-        if (!insertPoint({numbers[i], numbers[i + 1]})) return greceiveResult::badValue;
+        if (insertDeclaredPoint(numbers[i], numbers[i + 1]) != greceiveResult::accepted) return greceiveResult::badValue;
     }
     return greceiveResult::accepted;
 }
@@ -137,12 +143,46 @@ greceiveResult ganalogSupplement::receiveDecimals(const gstr& value) {
     return greceiveResult::accepted;
 }
 
-bool ganalogSupplement::insertPoint(gregisterCalibrationPoint point) {
-    if (calibration_.size() == maximumPoints) return false;
-    auto at = std::lower_bound(calibration_.begin(), calibration_.end(), point.x,
-                               [](const gregisterCalibrationPoint& p, double x) { return p.x < x; });
-    if (at != calibration_.end() && at->x == point.x) return false;
-    calibration_.insert(at, point);
+greceiveResult ganalogSupplement::insertDeclaredPoint(double x, double y) {
+    return calibration_.insert(x, y) == gpointChange::done ? greceiveResult::accepted : greceiveResult::badValue;
+}
+
+void ganalogSupplement::finish() {
+    const gregisterSettings stored = owner().settings();
+    if (std::optional<gcalibration> loaded = gcalibration::load(stored)) calibration_ = std::move(*loaded);
+    loadLimit(settingLowLimit, low_, noLowLimit);
+    loadLimit(settingHighLimit, high_, noHighLimit);
+}
+
+// "<none>" is the absent limit; a text that is not a number leaves the declared one.
+void ganalogSupplement::loadLimit(std::string_view name, double& limit, double absent) const {
+    const std::optional<gstr> text = owner().settings().readText(name);
+    if (!text || text->view().size() > limitTextLimit) return;
+    if (text->view() == noLimitText) {
+        limit = absent;
+    } else if (std::optional<double> number = readDecimal(text->view())) {
+        limit = *number;
+    }
+}
+
+void ganalogSupplement::saveLimit(std::string_view name, double limit, double absent) const {
+    owner().settings().writeText(name, limit == absent ? std::string(noLimitText) : decimalText(limit));
+}
+
+void ganalogSupplement::setCalibration(gcalibration calibration) {
+    calibration_ = std::move(calibration);
+    gregisterSettings stored = owner().settings();
+    calibration_.save(stored);
+    if (reading_) store(calibration_.calibrate(*reading_));
+}
+
+bool ganalogSupplement::setLimits(double low, double high) {
+    if (low > high) return false;
+    low_ = low;
+    high_ = high;
+    saveLimit(settingLowLimit, low, noLowLimit);
+    saveLimit(settingHighLimit, high, noHighLimit);
+    if (!owner().noValue()) evaluateLimits(gstateChange::ordinary);
     return true;
 }
 
@@ -174,6 +214,11 @@ void ganalogSupplement::store(double value) {
     value_ = value;
     evaluateLimits(forcedIf(hadNoValue));
     if (changed) target.notifyState(opValue);
+}
+
+void ganalogSupplement::storeReading(double reading) {
+    reading_ = reading;
+    store(calibration_.calibrate(reading));
 }
 
 void ganalogSupplement::evaluateLimits(gstateChange change) {
@@ -234,8 +279,8 @@ void ganalogSupplement::writeDeclaration(fbyteStream& stream) const {
     writeLimit(stream, high_, noHighLimit);
     transmitState(stream, opUnits);
     transmitState(stream, opDecimals);
-    writeLong(stream, static_cast<uint32_t>(calibration_.size()));
-    for (const gregisterCalibrationPoint& point : calibration_) {
+    writeLong(stream, static_cast<uint32_t>(calibration_.points().size()));
+    for (const gregisterCalibrationPoint& point : calibration_.points()) {
         writeDouble(stream, point.x);
         writeDouble(stream, point.y);
     }
@@ -252,7 +297,7 @@ void ganalogSupplement::readDeclaration(fbyteStream& stream) {
     for (uint32_t i = 0; i < count; ++i) {
         const double x = readDouble(stream);
         const double y = readDouble(stream);
-        if (std::isnan(x) || !insertPoint({x, y})) throw fsocketBadData;  // unordered, or a raw value twice
+        if (calibration_.insert(x, y) != gpointChange::done) throw fsocketBadData;  // not finite, or a raw value twice
     }
     low_ = low;
     high_ = high;

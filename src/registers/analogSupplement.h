@@ -1,7 +1,11 @@
 // ganalogSupplement: a real-valued register. The value is abnormal outside the band
 // between its low and high limits (MINIMUM and MAXIMUM; absent limits are the
 // extreme finite doubles). It carries units and decimals for display, and the
-// declared calibration points.
+// calibration that turns readings from equipment into values. Calibration and
+// limits come from the declaration, then from what a user stored (Register Data).
+//
+// Threads: values, calibration and limits change on the processing queue (and
+// while the station loads); units and decimals on the user-interface thread.
 #pragma once
 
 #include <atomic>
@@ -12,16 +16,11 @@
 #include <vector>
 
 #include "foundation/glightMutex.h"
+#include "registers/calibration.h"
 #include "registers/registerCondition.h"
 #include "registers/registerSupplement.h"
 
 namespace korval {
-
-// A declared calibration point: raw value x gives calibrated value y.
-struct gregisterCalibrationPoint {
-    double x = 0;
-    double y = 0;
-};
 
 // The CALIBRATION block: POINT raw, calibrated lines, at least one.
 class gcalibrationBlock final : public gkeywordReceiver {
@@ -43,6 +42,9 @@ public:
     explicit ganalogSupplement(gregister& owner);
 
     greceiveResult receiveClassKeyword(int32_t id, const gstr& value, gkeywordReceiver*& block) override;
+    // Replaces the declared calibration and limits by the stored ones, where a
+    // user stored some; a stored calibration that does not read whole is ignored.
+    void finish() override;
     gregisterClassCode classCode() const override { return classAnalog; }
     bool canAlarm() const override { return low_ != noLowLimit || high_ != noHighLimit; }
     void writeDeclaration(fbyteStream& stream) const override;
@@ -63,8 +65,11 @@ public:
     void transmitFull(fbyteStream& stream) const override;
     void receiveFull(fbyteStream& stream) override;
 
-    // A value from the source or a script, followed by the limit evaluation.
+    // A value from a script or a parameter, followed by the limit evaluation.
     void store(double value);
+    // A reading from equipment: stored calibrated, and kept so that a change of the
+    // calibration applies to it at once.
+    void storeReading(double reading);
     // Condition from the limits: a value equal to a limit is inside.
     void evaluateLimits(gstateChange change);
 
@@ -76,16 +81,22 @@ public:
     bool userMaySetLimits() const { return setLimits_.value_or(false); }
     bool userMaySetUnits() const { return setUnits_.value_or(false); }
     bool userMaySetDecimals() const { return setDecimals_.value_or(false); }
-    // Sorted by raw value; two points never share one.
-    const std::vector<gregisterCalibrationPoint>& calibration() const { return calibration_; }
-    // False when a point with the same raw value exists, or 4096 points do.
-    bool insertPoint(gregisterCalibrationPoint point);
+    const gcalibration& calibration() const { return calibration_; }
+    // A point of CALIBRATE or a CALIBRATION block; a raw value given twice is refused.
+    greceiveResult insertDeclaredPoint(double x, double y);
+    // A user's change: stored at once, and the last reading calibrated again.
+    void setCalibration(gcalibration calibration);
+    // A user's limits (the absent values for none): stored at once and evaluated.
+    // False, with nothing changed, when low is above high.
+    bool setLimits(double low, double high);
 
 private:
     greceiveResult receiveLimit(const gstr& value, std::optional<double>& limit);
     greceiveResult receiveCalibrate(const gstr& value);
     greceiveResult receiveUnits(const gstr& value);
     greceiveResult receiveDecimals(const gstr& value);
+    void loadLimit(std::string_view name, double& limit, double absent) const;
+    void saveLimit(std::string_view name, double limit, double absent) const;
 
     std::atomic<double> value_{0};
     double low_ = noLowLimit, high_ = noHighLimit;
@@ -96,7 +107,8 @@ private:
     gstr units_;  // under unitsLock_
     std::atomic<int32_t> decimals_{2};
     bool calibrateGiven_ = false, calibrationGiven_ = false;
-    std::vector<gregisterCalibrationPoint> calibration_;
+    gcalibration calibration_;
+    std::optional<double> reading_;  // the last reading from equipment, before calibration
     gcalibrationBlock calibrationBlock_;
 };
 

@@ -1,5 +1,5 @@
 // SOURCE LEVEL (analog): the decoded number scaled, number × FACTOR +
-// VALUE_OFFSET. The number is unsigned for the unsigned TYPEs and negative where a
+// VALUE_OFFSET, then calibrated. The number is unsigned for the unsigned TYPEs and negative where a
 // signed TYPE's sign byte says so, so that a signed reading keeps its sign.
 #include <optional>
 
@@ -34,7 +34,7 @@ private:
         if (!number) return false;
         const double raw = decoding_.isSigned() ? static_cast<double>(static_cast<int32_t>(*number))
                                                 : static_cast<double>(*number);
-        analog_.store(raw * factor_.value_or(1.0) + offset_.value_or(0.0));
+        analog_.storeReading(raw * factor_.value_or(1.0) + offset_.value_or(0.0));
         return true;
     }
 

@@ -171,8 +171,9 @@ void gregister::loadUserSettings() {
     bool titleLoaded = false;
     if (userMaySetTitle()) {
         if (std::optional<gstr> loaded = stored.readText(settingName)) {
+            userTexts& texts = user();
             std::lock_guard lock(nameLock_);
-            user().title = std::move(*loaded);
+            texts.title = std::move(*loaded);
             titleLoaded = true;
         }
     }
@@ -180,12 +181,15 @@ void gregister::loadUserSettings() {
         std::optional<gstr> onLog = stored.readText(settingOnLogString);
         std::optional<gstr> offLog = stored.readText(settingOffLogString);
         if (onLog || offLog) {
+            userTexts& texts = user();
             std::lock_guard lock(dataLock_);
-            user().onLog = onLog.value_or(gstr());
-            user().offLog = offLog.value_or(gstr());
+            texts.onLog = onLog.value_or(gstr());
+            texts.offLog = offLog.value_or(gstr());
         }
     }
-    if (maskable() && stored.readFlag(settingMasked, askMask())) {
+    // Masked at start only where a mask was stored: ASK_MASK decides whether the
+    // operator is asked, never whether the register starts masked.
+    if (maskable() && stored.readFlag(settingMasked, false)) {
         const gflagChange change = askMask() && !titleLoaded ? gflagChange::quiet : gflagChange::announced;
         station().registerObserver().post([this, change] { setMasked(true, change); });
     }
@@ -212,8 +216,42 @@ const gregister::displayLinks& gregister::links() const {
 }
 
 gregister::userTexts& gregister::user() {
+    // Readers look at user_ under either lock.
+    std::lock_guard names(nameLock_);
+    std::lock_guard data(dataLock_);
     if (!user_) user_ = std::make_unique<userTexts>();
     return *user_;
+}
+
+void gregister::setUserTitle(const gstr& title) {
+    userTexts& texts = user();
+    {
+        std::lock_guard lock(nameLock_);
+        texts.title = title;
+    }
+    gregisterSettings stored = settings();
+    if (title.isEmpty()) {
+        stored.remove(settingName);
+    } else {
+        stored.writeText(settingName, title.view());
+    }
+}
+
+void gregister::setUserLogStrings(const gstr& on, const gstr& off) {
+    userTexts& texts = user();
+    {
+        std::lock_guard lock(dataLock_);
+        texts.onLog = on;
+        texts.offLog = off;
+    }
+    gregisterSettings stored = settings();
+    for (const auto& [name, text] : {std::pair{settingOnLogString, &on}, std::pair{settingOffLogString, &off}}) {
+        if (text->isEmpty()) {
+            stored.remove(name);
+        } else {
+            stored.writeText(name, text->view());
+        }
+    }
 }
 
 gprogram* gregister::control(controlEvent event) const {

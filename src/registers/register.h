@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/glightMutex.h"
@@ -135,16 +136,17 @@ public:
     // done, when the register is not in unacknowledged alarm. Processing queue only.
     bool acknowledge();
 
-    // The operator's mask command: refused without the privilege (permitted when
-    // maskLevel is at most levelInForce) or with MASK NO; with ASK_MASK the operator
-    // is asked first, on the caller's thread. The change (setMasked, then the
-    // MASK_CONTROL or UNMASK_CONTROL program) is posted to the processing queue.
-    // Answers whether the change was made.
-    bool toggleMaskByOperator(int32_t levelInForce, int32_t maskLevel);
-    // Scripts' MASK and UNMASK (as the operator, without privilege or question) and
-    // INTMASK and INTUNMASK (the internal mask), posted to the processing queue.
-    void maskByScript(bool on);
-    void internalMaskByScript(bool on);
+    // The user mask as an operator or a script asked for it: setMasked, then the
+    // MASK_CONTROL or UNMASK_CONTROL program. False, with nothing done, under MASK NO
+    // or when the mask is already so. Processing queue only.
+    bool applyUserMask(bool on);
+    // What the operator is asked before the mask changes, under ASK_MASK.
+    std::string maskQuestion() const;
+
+    // A user's title and log strings; an empty text removes the user's, and the
+    // declared one applies again. Stored at once.
+    void setUserTitle(const gstr& title);
+    void setUserLogStrings(const gstr& on, const gstr& off);
 
     // What shows the register and the summaries it belongs to; none is owned.
     void addIndicator(gregisterIndicator& indicator) { linksToFill().indicators.push_back(&indicator); }
@@ -200,7 +202,6 @@ private:
     };
     void setErrorState(errorFlags error);
     void startControl(controlEvent event);
-    void applyMask(bool on);
     gstr acknowledgeMessage() const;
     gstr transitionMessage(gcondition condition) const;
     void writeStatus(fbyteStream& stream) const;
@@ -223,7 +224,7 @@ private:
         gstr title;         // under nameLock_
         gstr onLog, offLog; // under dataLock_
     };
-    userTexts& user();  // made when missing; only at load, before other threads see it
+    userTexts& user();  // made when missing, under both locks
 
     mutable glightMutex nameLock_;  // guards title_ and user title
     mutable glightMutex dataLock_;

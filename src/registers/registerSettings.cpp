@@ -35,7 +35,17 @@ bool gregisterSettings::readFlag(std::string_view name, bool fallback) const {
     return readSettingsFlag(store_, key_, name, fallback);
 }
 
+std::optional<int32_t> gregisterSettings::currentNumber(std::string_view name) const {
+    return store_.readNumber(key_, name);
+}
+
 void gregisterSettings::writeNumber(std::string_view name, int32_t value) { store_.writeNumber(key_, name, value); }
+
+void gregisterSettings::writeText(std::string_view name, std::string_view value) {
+    store_.writeText(key_, name, value);
+}
+
+void gregisterSettings::remove(std::string_view name) { store_.deleteValue(key_, name); }
 
 void gregisterSettings::writeFlag(std::string_view name, bool value, bool fallback) {
     writeSettingsFlag(store_, key_, name, value, fallback);

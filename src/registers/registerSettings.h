@@ -22,6 +22,9 @@ inline constexpr std::string_view settingOffLogString = "OffLogString";
 inline constexpr std::string_view settingMasked = "Masked";
 inline constexpr std::string_view settingResponseTime = "ResponseTime";
 inline constexpr std::string_view settingInverted = "Inverted";
+inline constexpr std::string_view settingCalPoints = "nCalPoints";  // and "CalPoint0"...
+inline constexpr std::string_view settingLowLimit = "LowLimit";
+inline constexpr std::string_view settingHighLimit = "HighLimit";
 
 // Whether the store may hold settings of the register at all: a station that
 // loads knows which registers have some, and asks the store for no others.
@@ -41,8 +44,15 @@ public:
     // The stored 0 or 1, or fallback when absent.
     bool readFlag(std::string_view name, bool fallback) const;
 
+    // What the store holds now, whatever the station knew at its load: for a writer
+    // that replaces a numbered series of values.
+    std::optional<int32_t> currentNumber(std::string_view name) const;
+
     // Failures to write are not reported: the change holds for this run.
     void writeNumber(std::string_view name, int32_t value);
+    void writeText(std::string_view name, std::string_view value);
+    // A removed value lets the declared setting apply again.
+    void remove(std::string_view name);
     // Removes the value when it equals fallback.
     void writeFlag(std::string_view name, bool value, bool fallback);
 

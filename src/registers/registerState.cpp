@@ -54,7 +54,7 @@ void gregister::setMasked(bool on, gflagChange change) {
         const gstr logName = logTitle();
         writeLog(isAlarmRegister() ? geventKind::masking : geventKind::plain,
                  fillMessage(declared.isNull() ? (on ? "^1 masqué" : "^1 démasqué") : declared.view(), {logName.view()}));
-        settings().writeFlag(settingMasked, on, askMask());
+        settings().writeFlag(settingMasked, on, false);
     }
     notifyState(opMask);
     if (wasMaskedOrInError != maskedOrInError()) setUnavailableByMaskOrError(on);

@@ -10,7 +10,8 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
     : station_(station),
       services_(std::move(services)),
       engine_(station, {services_.events, queue_, services_.playSound}),
-      pings_(station) {
+      pings_(station),
+      operations_({station_, queue_, engine_, services_.security}) {
     station_.setRegisterObserver(*this);
 }
 

@@ -15,11 +15,13 @@
 #include "log/soundEvents.h"
 #include "registers/pingScheduler.h"
 #include "registers/registerObserver.h"
+#include "runtime/operatorOperations.h"
 
 namespace korval {
 
 class gstation;
 class geventSink;
+class gsecurity;
 
 // What the runtime tells the one who shows the station (the main window, the
 // service's console); every call comes from a worker thread.
@@ -37,6 +39,8 @@ struct gruntimeServices {
     // The station's sounds (alarm, line faults); null plays nothing.
     std::function<void(gsoundEvent)> playSound = nullptr;
     gstationWatcher* watcher = nullptr;  // not owned; null tells nobody
+    // Who may do what; null: users may do nothing, station programs everything.
+    gsecurity* security = nullptr;
 };
 
 class gstationRuntime final : private gregisterObserver {
@@ -53,6 +57,8 @@ public:
 
     gpollingEngine& engine() { return engine_; }
     gprocessingQueue& queue() { return queue_; }
+    // Every operator action on the station.
+    goperatorOperations& operations() { return operations_; }
 
 private:
     void newAlarm(gregister& raised) override;
@@ -64,6 +70,7 @@ private:
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
     gpollingEngine engine_;
     gpingScheduler pings_;
+    goperatorOperations operations_;
 };
 
 }  // namespace korval

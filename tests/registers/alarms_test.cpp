@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "registers/acknowledgeAll.h"
 #include "registers/registerMessages.h"
 #include "registers/registerSettings.h"
 #include "registerFixture.h"
@@ -213,78 +212,19 @@ TEST_F(alarms, unloadingTheStationEmptiesItsTotals) {
     EXPECT_FALSE(station->alarmCounters().takeNewAlarm());
 }
 
-TEST_F(alarms, acknowledgeAllIsOneJobThatTheCallerMayWaitFor) {
-    valued("BISTATE_REG A\n LEVEL ALARM\nEND\nBISTATE_REG B\n LEVEL LATCHING ALARM\nEND\n"
-           "BISTATE_REG C\n LEVEL ALARM\nEND\nBISTATE_REG D\n LEVEL STATUS\nEND\n",
-           {"A", "B", "C", "D"});
-    for (const char* name : {"A", "B", "D"}) reg(name).setState(gcondition::abnormal, gstateChange::ordinary);
-    reg("B").setState(gcondition::normal, gstateChange::ordinary);
-    observer.runJobs();
-    takeLog();
-
-    std::future<void> done = acknowledgeAll(*station);
-    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
-    EXPECT_EQ(observer.runJobs(), 1u);
-    EXPECT_EQ(done.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_EQ(totals(), std::make_pair(1, 0));
-    EXPECT_FALSE(reg("B").abnormalShown());
-    std::vector<std::string> logged = takeLog();
-    std::sort(logged.begin(), logged.end());
-    EXPECT_EQ(logged, (std::vector<std::string>{"Alarme A acquittée", "Alarme B acquittée"}));
-}
-
-// Masking by the operator and by scripts.
-class masking : public alarms {
-protected:
-    static constexpr int32_t maskLevel = 2;
-};
-
-TEST_F(masking, operatorIsAskedWithTheLogTitleWhenAskMaskIsSet) {
-    settings->writeNumber(gregisterSettings::keyOf("test.stn", gstr("A")), "Masked", 0);
-    valued("BISTATE_REG A\n TITLE Pompe\n SET_TITLE YES\n ASK_MASK YES\nEND\n", {"A"});
-    gregister& a = reg("A");
-    ASSERT_FALSE(a.masked());
-
-    ui.answers = {gmessageAnswer::Yes, gmessageAnswer::No, gmessageAnswer::Yes};
-    EXPECT_TRUE(a.toggleMaskByOperator(2, maskLevel));
-    EXPECT_FALSE(a.masked()) << "changed on the processing queue";
-    observer.runJobs();
-    EXPECT_TRUE(a.masked());
-    EXPECT_FALSE(a.toggleMaskByOperator(2, maskLevel));
-    EXPECT_EQ(observer.runJobs(), 0u);
-    EXPECT_TRUE(a.toggleMaskByOperator(2, maskLevel));
-    observer.runJobs();
-    EXPECT_FALSE(a.masked());
-    EXPECT_EQ(ui.shown, (std::vector<std::string>{"Voulez-vous masquer Pompe ?",
-                                                   "Pompe est masqué. Voulez-vous le démasquer ?",
-                                                   "Pompe est masqué. Voulez-vous le démasquer ?"}));
-    EXPECT_EQ(takeLog(), (std::vector<std::string>{"Pompe masqué", "Pompe démasqué"}));
-}
-
-TEST_F(masking, operatorCommandIsRefusedWithoutThePrivilegeOrWithMaskNo) {
-    valued("BISTATE_REG A\nEND\nBISTATE_REG B\n MASK NO\nEND\n", {"A", "B"});
-    EXPECT_FALSE(reg("A").toggleMaskByOperator(1, maskLevel));
-    EXPECT_FALSE(reg("B").toggleMaskByOperator(4, maskLevel));
-    EXPECT_EQ(observer.runJobs(), 0u);
-    EXPECT_TRUE(reg("A").toggleMaskByOperator(maskLevel, maskLevel)) << "without ASK_MASK no question";
-    observer.runJobs();
-    EXPECT_TRUE(reg("A").masked());
-    EXPECT_TRUE(ui.shown.empty());
-}
+// The user mask as operators and scripts change it (who may is the operator
+// operations' to check), and the internal mask.
+class masking : public alarms {};
 
 TEST_F(masking, registerWithMaskNoIsNotMaskedByAScriptButTakesTheInternalMask) {
     valued("BISTATE_REG B\n MASK NO\n LEVEL ALARM\nEND\n", {"B"});
     gregister& b = reg("B");
-    b.maskByScript(true);
-    observer.runJobs();
+    EXPECT_FALSE(b.applyUserMask(true));
     EXPECT_FALSE(b.masked());
     EXPECT_TRUE(takeLog().empty());
-    b.internalMaskByScript(true);
-    EXPECT_FALSE(b.internallyMasked()) << "changed on the processing queue";
-    observer.runJobs();
+    b.setInternalMask(true);
     EXPECT_TRUE(b.internallyMasked());
-    b.internalMaskByScript(false);
-    observer.runJobs();
+    b.setInternalMask(false);
     EXPECT_FALSE(b.internallyMasked());
 }
 
@@ -292,8 +232,7 @@ TEST_F(masking, maskIsKeptBetweenRunsAndReappliedWithoutStartingItsProgram) {
     const std::string text = "BISTATE_REG A\n LEVEL ALARM\n MASK_CONTROL M\n UNMASK_CONTROL U\nEND\n"
                              "PROGRAM M\nEND\nPROGRAM U\nEND\n";
     valued(text, {"A"});
-    reg("A").maskByScript(true);
-    observer.runJobs();
+    EXPECT_TRUE(reg("A").applyUserMask(true));
     ASSERT_EQ(observer.started.size(), 1u);
     EXPECT_EQ(observer.started[0].first, station->programs().find("M"));
     takeLog();
@@ -307,8 +246,7 @@ TEST_F(masking, maskIsKeptBetweenRunsAndReappliedWithoutStartingItsProgram) {
     EXPECT_EQ(takeLog().back(), "A masqué") << "without ASK_MASK the reloaded mask is logged";
     EXPECT_TRUE(observer.started.empty()) << "reloading is no mask command";
 
-    reg("A").maskByScript(false);
-    observer.runJobs();
+    EXPECT_TRUE(reg("A").applyUserMask(false));
     ASSERT_EQ(observer.started.size(), 1u);
     EXPECT_EQ(observer.started[0].first, station->programs().find("U"));
     station->unload();

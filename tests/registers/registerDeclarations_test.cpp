@@ -112,7 +112,7 @@ TEST_F(registerDeclarations, classKeywordsDeclareTheirValues) {
     EXPECT_EQ(a.getUnits(), gstr("m³/h"));
     EXPECT_EQ(a.getDecimals(), 0);
     std::vector<double> raw;
-    for (const auto& point : a.calibration()) raw.push_back(point.x);
+    for (const auto& point : a.calibration().points()) raw.push_back(point.x);
     EXPECT_EQ(raw, (std::vector<double>{0, 5, 10})) << "kept in ascending raw order";
     gdigitalSupplement& d = *station->registers().find(gstr("D"))->getDigitalSupplement();
     ASSERT_NE(d.valueText(2), nullptr);
@@ -167,16 +167,19 @@ TEST_F(registerUserSettings, persistedMaskIsAppliedByAPostedJob) {
     EXPECT_EQ(takeLog(), std::vector<std::string>{"A masqué"});
 }
 
-TEST_F(registerUserSettings, maskQuestionMakesTheMaskDefaultAndItsReapplicationQuiet) {
+TEST_F(registerUserSettings, onlyAStoredMaskIsReappliedAndQuietlyUnderTheMaskQuestion) {
     store("C", "Name", "Pompe");
+    store("C", "Masked", 1);
+    store("B", "Masked", 1);
     store("D", "Masked", 0);
-    ASSERT_EQ(load("BISTATE_REG A\n SET_TITLE YES\nEND\nBISTATE_REG C\n SET_TITLE YES\nEND\n"
-                   "BISTATE_REG D\n SET_TITLE YES\nEND\n",
+    ASSERT_EQ(load("BISTATE_REG A\n SET_TITLE YES\nEND\nBISTATE_REG B\n SET_TITLE YES\nEND\n"
+                   "BISTATE_REG C\n SET_TITLE YES\nEND\nBISTATE_REG D\n SET_TITLE YES\nEND\n",
                    "site.stn").code,
               ok);
     takeLog();
-    EXPECT_EQ(observer.runJobs(), 2u) << "absent reads as ASK_MASK; a stored 0 unmasks";
-    EXPECT_TRUE(station->registers().find(gstr("A"))->masked());
+    EXPECT_EQ(observer.runJobs(), 2u) << "absent is unmasked even under ASK_MASK; a stored 0 unmasks";
+    EXPECT_FALSE(station->registers().find(gstr("A"))->masked());
+    EXPECT_TRUE(station->registers().find(gstr("B"))->masked());
     EXPECT_TRUE(station->registers().find(gstr("C"))->masked());
     EXPECT_FALSE(station->registers().find(gstr("D"))->masked());
     EXPECT_EQ(takeLog(), std::vector<std::string>{"Pompe masqué"}) << "quiet only without a user title";

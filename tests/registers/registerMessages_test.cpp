@@ -249,8 +249,8 @@ TEST_F(registerMessages, declarationRecordRoundTripsAtEveryVersion) {
         EXPECT_EQ(a.highLimit(), ganalogSupplement::noHighLimit);
         EXPECT_EQ(a.getUnits(), gstr("°C"));
         EXPECT_EQ(a.getDecimals(), 1);
-        ASSERT_EQ(a.calibration().size(), 2u);
-        EXPECT_EQ(a.calibration()[1].y, 100);
+        ASSERT_EQ(a.calibration().points().size(), 2u);
+        EXPECT_EQ(a.calibration().points()[1].y, 100);
         gstringSupplement& s = *copy("S").getStringSupplement();
         ASSERT_EQ(s.alarmStrings().size(), 2u);
         EXPECT_TRUE(s.isAlarmText(gstr("E12")));

@@ -215,9 +215,7 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
     takeLog();
     calls.clear();
 
-    r.maskByScript(true);
-    EXPECT_FALSE(r.masked()) << "changed on the processing queue";
-    observer.runJobs();
+    EXPECT_TRUE(r.applyUserMask(true));
     EXPECT_TRUE(r.masked());
     EXPECT_EQ(events.events.size(), 1u);
     EXPECT_EQ(events.events[0].first, geventKind::masking);
@@ -231,8 +229,7 @@ TEST_F(registerState, maskingLogsPersistsTellsAndLeavesTheSummaries) {
     ASSERT_EQ(observer.started.size(), 1u);
     EXPECT_EQ(observer.started[0].first, station->programs().find("M"));
 
-    r.maskByScript(false);
-    observer.runJobs();
+    EXPECT_TRUE(r.applyUserMask(false));
     EXPECT_EQ(takeLog(), std::vector<std::string>{"A démasqué"});
     EXPECT_FALSE(r.settings().readNumber(settingMasked)) << "a flag equal to its default is removed";
     EXPECT_EQ(calls, (std::vector<std::string>{"s:remove", "s:add"}));

@@ -14,7 +14,6 @@
 #include "drivers/port.h"
 #include "platform/eventSink.h"
 #include "platform/settingsStore.h"
-#include "registers/acknowledgeAll.h"
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "runtime/stationRuntime.h"
@@ -80,7 +79,7 @@ TEST(stationSoak, TellsAConsistentStoryOfAlarmsAcknowledgementsAndFaults) {
         int round = 0;
         while (steady_clock::now() < end) {
             std::this_thread::sleep_for(milliseconds(250));
-            acknowledgeAll(station).wait();
+            runtime.operations().acknowledgeAll(goperationSource::script()).wait();
             // The shelter falls silent for a second in every two.
             if (round % 8 == 2) shelter.command("silent on");
             if (round % 8 == 6) shelter.command("silent off");

@@ -1,0 +1,128 @@
+// goperatorOperations: every operator action on a running station, the one door
+// that front ends (desktop, remote protocol, uplink, scripts, command line) go
+// through: each checks the privilege of its source, then runs on the processing
+// queue, where the change is logged and stored as the registers and drivers do.
+//
+// Threads: any thread calls. The privilege is checked on the caller's thread (and
+// the ASK_MASK question asked there, for the local keyboard); the change itself is
+// a job on the runtime's processing queue, and the future answers once it ran. A
+// refusal answers at once and posts nothing. A job dropped because the queue
+// closed answers stopped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/gstr.h"
+#include "registers/calibration.h"
+#include "users/security.h"
+
+namespace korval {
+
+class gdriver;
+class gpollingEngine;
+class gprocessingQueue;
+class gregister;
+class gscreen;
+class gstation;
+
+// Who asks: a user from one of the sign-on places, or a station program, which
+// may do everything.
+struct goperationSource {
+    enum class kind { user, script };
+    kind by = kind::user;
+    gsignOnSource place;
+
+    static goperationSource local() { return {}; }
+    static goperationSource remote(uint64_t connection) { return {kind::user, gsignOnSource::remote(connection)}; }
+    static goperationSource uplink(std::string port) { return {kind::user, gsignOnSource::uplink(std::move(port))}; }
+    static goperationSource script() { return {kind::script, {}}; }
+};
+
+// ORDER OUTCOMES: operationOutcomeText names each.
+enum class goperationOutcome {
+    done,
+    notPermitted,   // the source's level is below the operation's
+    notOffered,     // the declaration does not let users do it (MASK NO, SET_LIMITS NO...)
+    wrongClass,     // not an analog register (calibration, limits), not a bistate (delay)
+    declined,       // the operator answered no to the ASK_MASK question
+    unchanged,      // nothing to do: no alarm to acknowledge, mask already so
+    sameRawValue,   // another calibration point has that raw value
+    noSuchPoint,    // no calibration point has that raw value
+    invalidValue,   // not a finite number, a low limit above the high one, a negative delay
+    stopped,        // the station stopped before the change ran
+};
+std::string_view operationOutcomeText(goperationOutcome outcome);
+
+enum class gmaskChange { mask, unmask, toggle };
+
+// Both limits at once; the absent value of a side means no limit there.
+struct glimits {
+    double low;
+    double high;
+};
+
+struct goperationsServices {
+    gstation& station;
+    gprocessingQueue& queue;
+    gpollingEngine& engine;
+    // Who may do what; null: users may do nothing, station programs everything.
+    gsecurity* security = nullptr;
+};
+
+class goperatorOperations {
+public:
+    explicit goperatorOperations(goperationsServices services);
+
+    using outcome = std::future<goperationOutcome>;
+
+    // AcknowledgeLevel. A screen: the registers its indicators show, each once.
+    outcome acknowledge(const goperationSource& source, gregister& target);
+    outcome acknowledgeScreen(const goperationSource& source, const gscreen& screen);
+    outcome acknowledgeAll(const goperationSource& source);
+    // The register "next alarm" shows: the first in unacknowledged alarm on a screen
+    // after the one shown (screens in table order, wrapping; from the first when
+    // none is), then on the screen shown; null when none. Needs no privilege.
+    std::future<gregister*> nextAlarm(const gscreen* shown);
+
+    // MaskLevel. With ASK_MASK the local operator is asked first.
+    outcome mask(const goperationSource& source, gregister& target, gmaskChange change);
+
+    // CalibrateLevel: an analog register's points by raw value.
+    outcome insertPoint(const goperationSource& source, gregister& target, double raw, double calibrated);
+    outcome removePoint(const goperationSource& source, gregister& target, double raw);
+    outcome replacePoint(const goperationSource& source, gregister& target, double oldRaw, double raw,
+                         double calibrated);
+    // SetLimitsLevel, under SET_LIMITS YES.
+    outcome setLimits(const goperationSource& source, gregister& target, glimits limits);
+    // SetResponseTimeLevel: a bistate's response time under SET_DELAY YES, its
+    // polarity under SET_POLARITY YES.
+    outcome setResponseTime(const goperationSource& source, gregister& target, int32_t ms);
+    outcome setPolarity(const goperationSource& source, gregister& target, bool inverted);
+    // SetNameLevel: the user title under SET_TITLE YES, the log strings under
+    // SET_LOG_STRINGS YES; an empty text gives the declared one back.
+    outcome rename(const goperationSource& source, gregister& target, const gstr& title);
+    outcome setLogStrings(const goperationSource& source, gregister& target, const gstr& on, const gstr& off);
+    // DisableDriverLevel: kept for the next run, on every port of the driver.
+    outcome setDriverEnabled(const goperationSource& source, const gdriver& driver, bool enabled);
+    outcome setTolerance(const goperationSource& source, const gdriver& driver, int32_t tolerance);
+
+private:
+    bool permitted(const goperationSource& source, gprivilege privilege) const;
+    static outcome answered(goperationOutcome outcome);
+    // Runs change on the queue; fallback answers when the queue dropped it.
+    template <class Result>
+    std::future<Result> post(std::function<Result()> change, Result fallback);
+    // Posts change unless the source lacks the privilege; change answers the outcome.
+    outcome run(const goperationSource& source, gprivilege privilege, std::function<goperationOutcome()> change);
+    outcome calibrate(const goperationSource& source, gregister& target,
+                      std::function<gpointChange(gcalibration&)> edit);
+
+    goperationsServices services_;
+};
+
+}  // namespace korval
