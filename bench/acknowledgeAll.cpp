@@ -2,7 +2,6 @@
 // in alarm, against a plain loop over as many registers setting a flag; prints the
 // ratio, held to at most 10.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchHome.h"
 #include "platform/consoleOperator.h"
 #include "platform/eventSink.h"
 #include "platform/settingsStore.h"
@@ -39,13 +39,7 @@ struct benchStation {
 benchStation* fixture = nullptr;
 
 void setUp(benchStation& b) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    setenv("KORVAL_HOME", pattern.c_str(), 1);
-    b.home = pattern;
+    b.home = bench::makeBenchHome();
     b.settings = std::make_unique<gsettingsStore>(b.home / "machine.settings");
     b.station = std::make_unique<gstation>(gstationServices{b.ui, b.events, *b.settings});
     const auto file = b.home / "alarms.stn";
