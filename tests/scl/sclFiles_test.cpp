@@ -41,7 +41,11 @@ protected:
     fs::path folder_ = freshFolder("files");
 };
 
+// The descriptors of the process; the first run opens the tests' station and its
+// settings, which stay open, so that a count taken after it compares like with like.
 size_t openDescriptors() {
+    static const bool stationOpen = !runScl("X = 1").error;
+    EXPECT_TRUE(stationOpen);
     return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
