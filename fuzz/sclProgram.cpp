@@ -1,6 +1,8 @@
 // Fuzz target: arbitrary bytes as an SCL program, run as a console task with an
 // instruction budget and tight bounds on arrays, strings, stacks, nesting and the
-// memory a task may hold.
+// memory a task may hold. Its kind of task also forbids OPEN and LAUNCH, so that no
+// input creates a file or a process; the other file statements, and the log
+// statements (into a sink that drops them), run.
 // Every input must end, normally or with a script error; an internal error (a
 // thrown text) is a finding.
 #include <cstdint>
@@ -38,6 +40,16 @@ struct programWorld {
 
 programWorld* world = nullptr;
 
+class fuzzTask final : public sclConsoleTask {
+public:
+    using sclConsoleTask::sclConsoleTask;
+    const sclKeywordSet& forbiddenCommands() const override {
+        static const sclKeywordSet set =
+            sclPlainForbiddenCommands() | sclKeywordTable::instance().setOf({"LAUNCH", "OPEN"});
+        return set;
+    }
+};
+
 sclTaskLimits fuzzLimits() {
     sclTaskLimits limits;
     limits.arrayBytes = 1 << 20;
@@ -64,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gprogram program(*world->station);
     program.setName("fuzz");
     program.setText(gstr(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size)));
-    sclConsoleTask task(program, {}, nullptr, nullptr, nullptr, instructionBudget);
+    fuzzTask task(program, {}, nullptr, nullptr, nullptr, instructionBudget);
     task.task().setLimits(fuzzLimits());
     task.runToEnd();
     return 0;

@@ -192,7 +192,8 @@ void plog::writeReceived(const gloggedEvent& event, std::string_view station) {
 void plog::logEvent(geventKind kind, std::string_view text) { logEvent(kind, text, glogMode::normal); }
 
 void plog::logEvent(geventKind kind, std::string_view text, glogMode mode) {
-    write(text, static_cast<int32_t>(kind), gorigin::local, mode == glogMode::fileOnly ? gforward::no : gforward::yes);
+    const gorigin origin = mode == glogMode::notShown ? gorigin::relayed : gorigin::local;
+    write(text, static_cast<int32_t>(kind), origin, mode == glogMode::fileOnly ? gforward::no : gforward::yes);
 }
 
 void plog::afterRecording(gqueueLoad load) {

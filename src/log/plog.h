@@ -89,7 +89,8 @@ public:
     void write(std::string_view text, int32_t type, gorigin origin, gforward forward);
     // An event record received from the station named station.
     void writeReceived(const gloggedEvent& event, std::string_view station);
-    // The station model's events: local, forwarded unless their mode is file only.
+    // The station's events: local, forwarded unless their mode is file only; those
+    // not shown are marked relayed and kept out of the window.
     void logEvent(geventKind kind, std::string_view text) override;
     void logEvent(geventKind kind, std::string_view text, glogMode mode) override;
 

@@ -1,6 +1,7 @@
 // geventSink: where every event of the station goes (the event log, and from it
 // the log window, the printer port and the remote computers). Event kinds 0 to 13
-// classify events and choose their colour in the log.
+// classify events and choose their colour in the log; kinds 8 to 13 are the
+// colours that station programs choose (LOGR to LOGY).
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,19 @@ enum class geventKind : int32_t {
     fault = 5,
     recovery = 6,
     station = 7,
+    red = 8,
+    green = 9,
+    blue = 10,
+    cyan = 11,
+    magenta = 12,
+    yellow = 13,
 };
 
 // How far an event goes: a register declared LOG_MODE FILE ONLY keeps its events
-// off the log printer and the remote computers.
-enum class glogMode : int32_t { normal = 0, fileOnly = 1 };
+// off the log printer and the remote computers; a program's FILELOG events are
+// written to the file and forwarded, marked as relayed, and kept out of the log
+// window.
+enum class glogMode : int32_t { normal = 0, fileOnly = 1, notShown = 2 };
 
 class geventSink {
 public:

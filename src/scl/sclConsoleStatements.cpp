@@ -3,6 +3,8 @@
 // sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
 #include "scl/sclConsoleOutput.h"
+#include "scl/sclFileStatements.h"
+#include "scl/sclLogStatements.h"
 
 namespace korval {
 
@@ -45,26 +47,26 @@ const sclStatementEntry statements[] = {
     {"STREDIT"},
     {"STREDIT0"},
     // Files and log
-    {"CLOSE"},
-    {"FILELOG"},
-    {"FILELOGR"},
-    {"FILELOGG"},
-    {"FILELOGB"},
-    {"FILELOGC"},
-    {"FILELOGM"},
-    {"FILELOGY"},
-    {"INPUT#"},
-    {"LIMITFLEN"},
-    {"LOG"},
-    {"LOGR"},
-    {"LOGG"},
-    {"LOGB"},
-    {"LOGC"},
-    {"LOGM"},
-    {"LOGY"},
-    {"OPEN"},
-    {"PRINT#"},
-    {"SETFPOS"},
+    {"CLOSE", sclCloseStatement},
+    {"FILELOG", sclFileLogStatement},
+    {"FILELOGR", sclFileLogRedStatement},
+    {"FILELOGG", sclFileLogGreenStatement},
+    {"FILELOGB", sclFileLogBlueStatement},
+    {"FILELOGC", sclFileLogCyanStatement},
+    {"FILELOGM", sclFileLogMagentaStatement},
+    {"FILELOGY", sclFileLogYellowStatement},
+    {"INPUT#", sclInputFileStatement},
+    {"LIMITFLEN", sclLimitFlenStatement},
+    {"LOG", sclLogStatement},
+    {"LOGR", sclLogRedStatement},
+    {"LOGG", sclLogGreenStatement},
+    {"LOGB", sclLogBlueStatement},
+    {"LOGC", sclLogCyanStatement},
+    {"LOGM", sclLogMagentaStatement},
+    {"LOGY", sclLogYellowStatement},
+    {"OPEN", sclOpenStatement},
+    {"PRINT#", sclPrintFileStatement},
+    {"SETFPOS", sclSetFposStatement},
 };
 
 }  // namespace

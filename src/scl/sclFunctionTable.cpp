@@ -5,6 +5,7 @@
 
 #include "scl/sclCheckCharacters.h"
 #include "scl/sclDateFunctions.h"
+#include "scl/sclFileStatements.h"
 #include "scl/sclLocalTime.h"
 #include "scl/sclNumberFunctions.h"
 #include "scl/sclNumbersFromText.h"
@@ -96,8 +97,8 @@ const sclFunctionEntry functions[] = {
     {"INTVMINS$", sclIntvMinsFunction, {N}},
     {"INTVHRS$", sclIntvHrsFunction, {N}},
     // Files
-    {"FLEN"},
-    {"FPOS"},
+    {"FLEN", sclFlenFunction, {U}},
+    {"FPOS", sclFposFunction, {U}},
     // Registers
     {"ANAMAX"},
     {"ANAMIN"},

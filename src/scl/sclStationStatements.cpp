@@ -2,6 +2,7 @@
 // network, by name. Entries without a handler are statements not carried out
 // yet (error 30 when run); sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
+#include "scl/sclLaunchStatement.h"
 
 namespace korval {
 
@@ -48,7 +49,7 @@ const sclStatementEntry statements[] = {
     // Programs and network
     {"CALL"},
     {"DELAY"},
-    {"LAUNCH"},
+    {"LAUNCH", sclLaunchStatement},
     {"RTSERROR"},
     {"RTSSEND"},
     {"RUN"},
