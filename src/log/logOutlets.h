@@ -11,12 +11,18 @@
 
 namespace korval {
 
+// Which lines a log window takes: those shown to the operator (events of this
+// station), or every line the file receives (an echo of the file, such as the
+// headless service's standard output).
+enum class gwindowLines { shown, everyLine };
+
 // The log window keeps the last lines in a ring; called from any thread, it hands
 // a copy of the line to its own thread.
 class glogWindow {
 public:
     virtual ~glogWindow() = default;
     virtual void addLine(std::string_view line, int32_t type) = 0;
+    virtual gwindowLines takes() const { return gwindowLines::shown; }
 };
 
 // Sends an event record to every handshaken remote computer.

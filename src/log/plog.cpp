@@ -167,8 +167,13 @@ bool plog::openPrinter(const glogPrinterSettings& settings) {
     return true;
 }
 
+glogWindow* plog::windowFor(gorigin origin) const {
+    glogWindow* window = window_.load();
+    return window && (origin == gorigin::local || window->takes() == gwindowLines::everyLine) ? window : nullptr;
+}
+
 void plog::write(std::string_view text, int32_t type, gorigin origin, gforward forward) {
-    glogWindow* window = origin == gorigin::local ? window_.load() : nullptr;
+    glogWindow* window = windowFor(origin);
     geventForwarder* forwarder = forward == gforward::yes ? forwarder_.load() : nullptr;
     std::string line;
     gloggedEvent event;
@@ -183,7 +188,7 @@ void plog::write(std::string_view text, int32_t type, gorigin origin, gforward f
 }
 
 void plog::writeReceived(const gloggedEvent& event, std::string_view station) {
-    glogWindow* window = event.origin == gorigin::local ? window_.load() : nullptr;
+    glogWindow* window = windowFor(event.origin);
     std::string line;
     afterRecording(queue_.recordReceived(event, station, window ? &line : nullptr));
     if (window) window->addLine(line, event.type);

@@ -115,6 +115,8 @@ private:
     void applySizeRule(outputState& out);
     void showSizeWarning(outputState& out);
     void afterRecording(gqueueLoad load);
+    // The window, when it takes lines of that origin.
+    glogWindow* windowFor(gorigin origin) const;
 
     goperatorInterface& ui_;
     std::string lastError_;

@@ -163,6 +163,21 @@ TEST_F(eventLog, localEventsGoToTheWindowAndTheRemoteComputersInUniversalTime) {
     EXPECT_EQ(forwarder.events[1].origin, gorigin::relayed);
 }
 
+TEST_F(eventLog, aWindowThatEchoesTheFileTakesEveryLineItReceives) {
+    class echo final : public glogWindow {
+    public:
+        void addLine(std::string_view line, int32_t) override { lines.emplace_back(line); }
+        gwindowLines takes() const override { return gwindowLines::everyLine; }
+        std::vector<std::string> lines;
+    } echoWindow;
+    log.setWindow(&echoWindow);
+    ASSERT_TRUE(log.open(file.string()));
+    log.logEvent(geventKind::plain, "shown");
+    log.logEvent(geventKind::red, "kept out of the window", glogMode::notShown);
+    EXPECT_EQ(echoWindow.lines, (std::vector<std::string>{"03/15/2025 14:02:03 - shown",
+                                                          "03/15/2025 14:02:03 - kept out of the window"}));
+}
+
 TEST_F(eventLog, eventsFromOtherStationsNameTheirStationAndOnlyDirectOnesAreShown) {
     ASSERT_TRUE(log.open(file.string()));
     log.writeReceived({ides, 1, gorigin::local, "Porte ouverte"}, "SITE_NORD");

@@ -40,6 +40,7 @@ public:
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
+    gwindowLines takes() const override { return gwindowLines::everyLine; }
 
 private:
     std::mutex mutex_;
