@@ -3,6 +3,8 @@
 // yet (error 30 when run); sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
 
+#include "scl/sclProgramStatements.h"
+
 namespace korval {
 
 namespace {
@@ -46,16 +48,16 @@ const sclStatementEntry statements[] = {
     {"SENDSTR"},
     {"SUSPEND"},
     // Programs and network
-    {"CALL"},
-    {"DELAY"},
+    {"CALL", sclCall},
+    {"DELAY", sclDelay},
     {"LAUNCH"},
     {"RTSERROR"},
     {"RTSSEND"},
-    {"RUN"},
+    {"RUN", sclRun},
     {"SABUSERROR"},
     {"SABUSREPLY"},
     {"SETPARAM"},
-    {"SETPVAR"},
+    {"SETPVAR", sclSetpvar},
     {"STARTNET"},
     {"STOPNET"},
 };

@@ -8,7 +8,6 @@
 //                                  the station's users (usersCommand.h)
 //   korval-station settings ACTION ...
 //                                  the settings stores (settingsCommand.h)
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +21,7 @@
 #include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"
-#include "scl/sclKeywordTable.h"
+#include "scl/sclVariable.h"
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 
@@ -53,25 +52,13 @@ constexpr int sclScriptError = 2;
 constexpr int badUsage = 64;
 constexpr int unreadableInput = 66;
 
-// A letter or "_", then letters, digits or "_", optionally "$" or "%" at the end;
-// keywords cannot be variables.
-bool isVariableName(const std::string& name) {
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-    for (size_t i = 1; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool suffix = i + 1 == name.size() && (c == '$' || c == '%');
-        if (!suffix && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    }
-    return sclKeywordTable::instance().find(name) == nullptr;
-}
-
 // NAME=VALUE: a name ending in "$" takes the text, in "%" ON or OFF, others a number.
 bool parseProgramArgument(const std::string& text, sclProgramArgument& argument) {
     const size_t equal = text.find('=');
     if (equal == std::string::npos) return false;
     const std::string name = text.substr(0, equal);
     const std::string value = text.substr(equal + 1);
-    if (!isVariableName(name)) return false;
+    if (!sclIsVariableName(name)) return false;
     argument.name = gstr(std::string_view(name));
     switch (name.back()) {
     case '$': argument.value.setString(std::string_view(value)); return true;
