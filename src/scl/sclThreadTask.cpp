@@ -185,10 +185,12 @@ std::vector<gstr> runningNames() {
     });
 }
 
+bool waitForAll(uint32_t waitMs) { return state().idle.waitFor(std::chrono::milliseconds(waitMs)); }
+
 bool askToEnd(uint32_t waitMs) {
     threadTaskState& shared = state();
     shared.running.withLocked([&](std::vector<runningTask>&) { shared.askedToEnd.set(); });
-    return shared.idle.waitFor(std::chrono::milliseconds(waitMs));
+    return waitForAll(waitMs);
 }
 
 bool forceToEnd(goperatorInterface* askFirst) {

@@ -88,6 +88,9 @@ namespace sclThreadTasks {
 
 // Display names of the running thread tasks.
 std::vector<gstr> runningNames();
+// Waits up to waitMs for every running thread task to end by itself; true when
+// none is left running.
+bool waitForAll(uint32_t waitMs);
 // Asks running programs to end, and waits up to waitMs for them to. True when none
 // is left running.
 bool askToEnd(uint32_t waitMs = 10000);
