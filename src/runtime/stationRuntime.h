@@ -3,18 +3,26 @@
 // PING sources; it is the station's register observer while it lives, so that the
 // registers' jobs run on its queue and their alarms reach whoever shows them.
 //
+// Its programs run as plain thread tasks (scl/sclThreadTask.h): those declared
+// EXEC_AT_STARTUP when it starts, and those of register events (ON_CONTROL and the
+// others), which arrive on the processing queue and are only started there, never
+// run there. Stopping asks running programs to end, then forces them.
+//
 // Threads: construct, start, stop and destroy from the thread that owns the station
 // (the user-interface thread, or the service's main thread). The station must stay
 // loaded until the runtime is destroyed.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "drivers/pollingEngine.h"
 #include "drivers/processingQueue.h"
 #include "log/soundEvents.h"
 #include "registers/pingScheduler.h"
 #include "registers/registerObserver.h"
+#include "scl/sclThreadTask.h"
 
 namespace korval {
 
@@ -37,6 +45,9 @@ struct gruntimeServices {
     // The station's sounds (alarm, line faults); null plays nothing.
     std::function<void(gsoundEvent)> playSound = nullptr;
     gstationWatcher* watcher = nullptr;  // not owned; null tells nobody
+    // Where the programs' console statements and errors go; null: the station's
+    // operator interface. Not owned; it outlives the runtime.
+    sclThreadConsole* programConsole = nullptr;
 };
 
 class gstationRuntime final : private gregisterObserver {
@@ -46,10 +57,15 @@ public:
     gstationRuntime(const gstationRuntime&) = delete;
     gstationRuntime& operator=(const gstationRuntime&) = delete;
 
+    // Lets programs start, starts the port threads and the PING checks, then the
+    // EXEC_AT_STARTUP programs.
     void start();
-    // Joins the port threads and the PING checks, then closes the queue: jobs still
-    // waiting are dropped. Stopping twice does nothing more.
-    void stop();
+    // Asks running programs to end and gives them programGrace to do so, then forces
+    // those still running; joins the port threads and the PING checks, then closes
+    // the queue: jobs still waiting are dropped. Stopping twice does nothing more.
+    void stop(std::chrono::milliseconds programGrace = std::chrono::seconds(10));
+    // Starts program as a plain thread task; false once programs are being stopped.
+    bool startProgram(const gprogram& program);
 
     gpollingEngine& engine() { return engine_; }
     gprocessingQueue& queue() { return queue_; }
@@ -58,12 +74,15 @@ private:
     void newAlarm(gregister& raised) override;
     void alarmCountsPassed(const galarmCounts& now) override;
     void post(std::function<void()> job) override;
+    void startProgram(gprogram& program, gregister& boundTo) override;
 
     gstation& station_;
     gruntimeServices services_;
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
     gpollingEngine engine_;
     gpingScheduler pings_;
+    std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
+    sclThreadConsole& programConsole_;
 };
 
 }  // namespace korval

@@ -121,7 +121,8 @@ int runProgram(int argc, char** argv) {
 int usage() {
     std::fprintf(stderr, "usage: korval-station check STATION\n"
                          "       korval-station scl PROGRAM [NAME=VALUE ...]\n"
-                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n"
+                         "       korval-station serve [--device PORT=PATH]... [--capture PORT]... [--run PROGRAM]... [--watch SECONDS]\n"
+                         "                            STATION\n"
                          "       korval-station users ACTION ... (korval-station users --help)\n"
                          "       korval-station settings ACTION ... (korval-station settings --help)\n");
     return badUsage;
@@ -138,6 +139,8 @@ bool parseServeOptions(int argc, char** argv, gserveOptions& options) {
             const size_t equal = value.find('=');
             if (equal == std::string::npos || equal == 0 || equal + 1 == value.size()) return false;
             options.devices.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+        } else if (option == "--run") {
+            options.programs.push_back(value);
         } else if (option == "--watch") {
             char* end = nullptr;
             const long seconds = std::strtol(value.c_str(), &end, 10);
