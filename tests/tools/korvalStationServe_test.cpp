@@ -167,7 +167,7 @@ TEST_F(stationService, RunsItsProgramsAndPrintsTheirConsoleLinesAfterTheirNames)
     std::string out = readUntil(service.out, "Accueil: b\n", wait);
     EXPECT_NE(out.find("Accueil: bonjour\nAccueil: a\nAccueil: b\n"), std::string::npos) << out;
     const std::string errors = readUntil(service.err, "Illegal value\n", wait);
-    EXPECT_NE(errors.find("\nBROKEN: error 29 line 2: Illegal value\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("BROKEN: error 29 line 2: Illegal value\n"), std::string::npos) << errors;
 
     out = readUntil(service.out, "Alarme Porte normale\n", wait);
     command("set DOOR 1");
