@@ -12,6 +12,7 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
       services_(std::move(services)),
       engine_(station, {services_.events, queue_, services_.playSound}),
       pings_(station),
+      schedules_(station, [this](const gprogram& program) { startProgram(program); }),
       operatorConsole_(services_.programConsole
                            ? nullptr
                            : std::make_unique<sclOperatorConsole>(station.services().operatorInterface)),
@@ -31,6 +32,7 @@ void gstationRuntime::start() {
     station_.programs().forEach([this](gprogram& program) {
         if (program.isDefined() && program.execAtStartup()) startProgram(program);
     });
+    schedules_.start();
 }
 
 bool gstationRuntime::startProgram(const gprogram& program) {
@@ -41,6 +43,7 @@ void gstationRuntime::startProgram(gprogram& program, gregister&) { startProgram
 
 // Programs end first: until then they may still post register changes.
 void gstationRuntime::stop(std::chrono::milliseconds programGrace) {
+    schedules_.stop();
     if (!sclThreadTasks::askToEnd(static_cast<uint32_t>(programGrace.count()))) sclThreadTasks::forceToEnd(nullptr);
     engine_.stop();
     pings_.stop();

@@ -6,7 +6,7 @@
 // Its programs run as plain thread tasks (scl/sclThreadTask.h): those declared
 // EXEC_AT_STARTUP when it starts, and those of register events (ON_CONTROL and the
 // others), which arrive on the processing queue and are only started there, never
-// run there. Stopping asks running programs to end, then forces them.
+// run there, and those of SCHEDULE and INTERVAL by its scheduler's clock. Stopping asks running programs to end, then forces them.
 //
 // Threads: construct, start, stop and destroy from the thread that owns the station
 // (the user-interface thread, or the service's main thread). The station must stay
@@ -22,6 +22,7 @@
 #include "log/soundEvents.h"
 #include "registers/pingScheduler.h"
 #include "registers/registerObserver.h"
+#include "runtime/programScheduler.h"
 #include "scl/sclThreadTask.h"
 
 namespace korval {
@@ -58,7 +59,7 @@ public:
     gstationRuntime& operator=(const gstationRuntime&) = delete;
 
     // Lets programs start, starts the port threads and the PING checks, then the
-    // EXEC_AT_STARTUP programs.
+    // EXEC_AT_STARTUP programs and the clock of the SCHEDULE and INTERVAL programs.
     void start();
     // Asks running programs to end and gives them programGrace to do so, then forces
     // those still running; joins the port threads and the PING checks, then closes
@@ -81,6 +82,7 @@ private:
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
     gpollingEngine engine_;
     gpingScheduler pings_;
+    gprogramScheduler schedules_;
     std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
     sclThreadConsole& programConsole_;
 };

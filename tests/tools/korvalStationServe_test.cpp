@@ -197,6 +197,16 @@ TEST_F(stationService, EndsItsProgramsWhenStopped) {
     }
 }
 
+TEST_F(stationService, RunsAnIntervalProgramAtItsPeriod) {
+    childRun service = serve({}, stationWithPrograms + "PROGRAM TICK\n INTERVAL 1\n CODE \"PRINT \\\"tic\\\"\"\nEND\n");
+    std::string out = readUntil(service.out, "TICK: tic\n", milliseconds(5000));
+    out += readUntil(service.out, "TICK: tic\n", milliseconds(5000));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n') >= 2 && out.find("TICK: tic\n") != out.rfind("TICK: tic\n"), true)
+        << out;
+    kill(service.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(service), 0);
+}
+
 TEST_F(stationService, RefusesAProgramTheStationDoesNotHave) {
     childRun service = serve({"--run", "NOPE"}, stationWithPrograms);
     EXPECT_EQ(exitStatus(service), 64);
