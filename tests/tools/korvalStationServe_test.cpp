@@ -184,9 +184,10 @@ TEST_F(stationService, EndsItsProgramsWhenStopped) {
         SCOPED_TRACE(secondSignal ? "second signal" : "grace period");
         childRun service = serve({"--run", "PATIENT", "--run", "FOREVER"}, stationWithPrograms);
         const milliseconds wait(5000);
-        std::string out = readUntil(service.out, "FOREVER: tourne\n", wait);
-        out += readUntil(service.out, "PATIENT: attend\n", wait);
+        std::string out = readUntil(service.out, "PATIENT: attend\n", wait);
+        if (out.find("FOREVER: tourne\n") == std::string::npos) out += readUntil(service.out, "FOREVER: tourne\n", wait);
         ASSERT_NE(out.find("PATIENT: attend\n"), std::string::npos) << out;
+        ASSERT_NE(out.find("FOREVER: tourne\n"), std::string::npos) << out;
         const auto stopped = std::chrono::steady_clock::now();
         kill(service.pid, SIGTERM);
         out = readUntil(service.out, "PATIENT: faux\n", wait);
