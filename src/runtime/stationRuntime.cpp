@@ -2,6 +2,7 @@
 #include "runtime/stationRuntime.h"
 
 #include "registers/pendingChangeList.h"
+#include "scl/program.h"
 #include "station/station.h"
 
 namespace korval {
@@ -11,7 +12,12 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
       services_(std::move(services)),
       engine_(station, {services_.events, queue_, services_.playSound}),
       pings_(station),
-      operations_({station_, queue_, engine_, services_.security}) {
+      operations_({station_, queue_, engine_, services_.security}),
+      schedules_(station, [this](const gprogram& program) { startProgram(program); }),
+      operatorConsole_(services_.programConsole
+                           ? nullptr
+                           : std::make_unique<sclOperatorConsole>(station.services().operatorInterface)),
+      programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_) {
     station_.setRegisterObserver(*this);
 }
 
@@ -21,11 +27,25 @@ gstationRuntime::~gstationRuntime() {
 }
 
 void gstationRuntime::start() {
+    sclThreadTasks::allowStarts();
     engine_.start();
     pings_.start();
+    station_.programs().forEach([this](gprogram& program) {
+        if (program.isDefined() && program.execAtStartup()) startProgram(program);
+    });
+    schedules_.start();
 }
 
-void gstationRuntime::stop() {
+bool gstationRuntime::startProgram(const gprogram& program) {
+    return sclThreadTask::start(program, {}, programConsole_);
+}
+
+void gstationRuntime::startProgram(gprogram& program, gregister&) { startProgram(program); }
+
+// Programs end first: until then they may still post register changes.
+void gstationRuntime::stop(std::chrono::milliseconds programGrace) {
+    schedules_.stop();
+    if (!sclThreadTasks::askToEnd(static_cast<uint32_t>(programGrace.count()))) sclThreadTasks::forceToEnd(nullptr);
     engine_.stop();
     pings_.stop();
     station_.pendingChanges().clear();

@@ -3,12 +3,19 @@
 // PING sources; it is the station's register observer while it lives, so that the
 // registers' jobs run on its queue and their alarms reach whoever shows them.
 //
+// Its programs run as plain thread tasks (scl/sclThreadTask.h): those declared
+// EXEC_AT_STARTUP when it starts, and those of register events (ON_CONTROL and the
+// others), which arrive on the processing queue and are only started there, never
+// run there, and those of SCHEDULE and INTERVAL by its scheduler's clock. Stopping asks running programs to end, then forces them.
+//
 // Threads: construct, start, stop and destroy from the thread that owns the station
 // (the user-interface thread, or the service's main thread). The station must stay
 // loaded until the runtime is destroyed.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "drivers/pollingEngine.h"
 #include "drivers/processingQueue.h"
@@ -16,6 +23,8 @@
 #include "registers/pingScheduler.h"
 #include "registers/registerObserver.h"
 #include "runtime/operatorOperations.h"
+#include "runtime/programScheduler.h"
+#include "scl/sclThreadTask.h"
 
 namespace korval {
 
@@ -41,6 +50,9 @@ struct gruntimeServices {
     gstationWatcher* watcher = nullptr;  // not owned; null tells nobody
     // Who may do what; null: users may do nothing, station programs everything.
     gsecurity* security = nullptr;
+    // Where the programs' console statements and errors go; null: the station's
+    // operator interface. Not owned; it outlives the runtime.
+    sclThreadConsole* programConsole = nullptr;
 };
 
 class gstationRuntime final : private gregisterObserver {
@@ -50,10 +62,15 @@ public:
     gstationRuntime(const gstationRuntime&) = delete;
     gstationRuntime& operator=(const gstationRuntime&) = delete;
 
+    // Lets programs start, starts the port threads and the PING checks, then the
+    // EXEC_AT_STARTUP programs and the clock of the SCHEDULE and INTERVAL programs.
     void start();
-    // Joins the port threads and the PING checks, then closes the queue: jobs still
-    // waiting are dropped. Stopping twice does nothing more.
-    void stop();
+    // Asks running programs to end and gives them programGrace to do so, then forces
+    // those still running; joins the port threads and the PING checks, then closes
+    // the queue: jobs still waiting are dropped. Stopping twice does nothing more.
+    void stop(std::chrono::milliseconds programGrace = std::chrono::seconds(10));
+    // Starts program as a plain thread task; false once programs are being stopped.
+    bool startProgram(const gprogram& program);
 
     gpollingEngine& engine() { return engine_; }
     gprocessingQueue& queue() { return queue_; }
@@ -64,6 +81,7 @@ private:
     void newAlarm(gregister& raised) override;
     void alarmCountsPassed(const galarmCounts& now) override;
     void post(std::function<void()> job) override;
+    void startProgram(gprogram& program, gregister& boundTo) override;
 
     gstation& station_;
     gruntimeServices services_;
@@ -71,6 +89,9 @@ private:
     gpollingEngine engine_;
     gpingScheduler pings_;
     goperatorOperations operations_;
+    gprogramScheduler schedules_;
+    std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
+    sclThreadConsole& programConsole_;
 };
 
 }  // namespace korval

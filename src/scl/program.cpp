@@ -19,12 +19,24 @@ greceiveResult gprogram::receiveKeyword(int32_t id, const gstr& value) {
         }
         case kwEXEC_AT_STARTUP: return yesNoOnce(value, execAtStartup_);
         case kwSHOW_ALWAYS: return yesNoOnce(value, showAlways_);
-        case kwINTERVAL: return singleFieldOnce(value, interval_);
+        case kwINTERVAL: {
+            if (intervalSeconds_) return greceiveResult::twice;
+            gstr text;
+            greceiveResult result = singleField(value, text);
+            if (result != greceiveResult::accepted) return result;
+            const auto seconds = parseProgramInterval(text.view());
+            if (!seconds) return greceiveResult::badValue;
+            intervalSeconds_ = *seconds;
+            return result;
+        }
         case kwLIMIT: return singleFieldOnce(value, limit_);
         case kwSCHEDULE: {
-            gstr schedule;
-            greceiveResult result = singleField(value, schedule);
-            if (result == greceiveResult::accepted) schedules_.push_back(std::move(schedule));
+            gstr text;
+            greceiveResult result = singleField(value, text);
+            if (result != greceiveResult::accepted) return result;
+            const auto schedule = parseProgramSchedule(text.view());
+            if (!schedule) return greceiveResult::badValue;
+            schedules_.push_back(*schedule);
             return result;
         }
         default: return gdeclaredObject::receiveKeyword(id, value);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scl/programSchedule.h"
 #include "stationfile/declaredObject.h"
 
 namespace korval {
@@ -27,10 +28,11 @@ public:
     void setText(gstr text) { text_ = std::move(text); }
     bool execAtStartup() const { return execAtStartup_.value_or(false); }
     bool showAlways() const { return showAlways_.value_or(false); }
+    // The INTERVAL period in seconds; 0 when not declared.
+    uint32_t intervalSeconds() const { return intervalSeconds_; }
     // Null when not declared.
-    const gstr& interval() const { return interval_; }
     const gstr& limit() const { return limit_; }
-    const std::vector<gstr>& schedules() const { return schedules_; }
+    const std::vector<gprogramSchedule>& schedules() const { return schedules_; }
 
     // Line number -> offset in text() of the statement after it. Built once under
     // the program's lock; a malformed numbered line throws its sclError (10, 16 or
@@ -40,8 +42,9 @@ public:
 private:
     gstr text_;
     std::optional<bool> execAtStartup_, showAlways_;
-    gstr interval_, limit_;
-    std::vector<gstr> schedules_;
+    gstr limit_;
+    uint32_t intervalSeconds_ = 0;
+    std::vector<gprogramSchedule> schedules_;
 
     mutable std::mutex lineTableLock_;
     mutable bool lineTableBuilt_ = false;

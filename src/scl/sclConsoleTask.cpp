@@ -64,16 +64,12 @@ bool sclConsoleTask::runToEnd() {
     try {
         task_.run();
     } catch (const sclError& error) {
-        handOverOpenLine();
+        task_.handOverPendingLine();
         reportError(error, task_);
         return false;
     }
-    handOverOpenLine();
+    task_.handOverPendingLine();
     return true;
-}
-
-void sclConsoleTask::handOverOpenLine() {
-    if (task_.isPendingOpen() && !task_.pendingText().isEmpty()) doPrint(sclPrintKind::print, task_.pendingText());
 }
 
 void sclConsoleTask::write(const gstr& text) {

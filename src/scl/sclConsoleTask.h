@@ -33,6 +33,7 @@ public:
     const sclKeywordSet& forbiddenFunctions() const override;
     bool mustStop(uint32_t) override { return false; }
     bool wait(uint32_t milliseconds) override;
+    bool waitUnlessAsked(uint32_t milliseconds) override { return wait(milliseconds); }
     void reportError(const sclError& error, const sclTask& task) override;
     void doPrint(sclPrintKind kind, const gstr& text) override;
     bool doConfirm(sclQuestionStyle style, const gstr& question) override;
@@ -41,7 +42,6 @@ public:
 private:
     void write(const gstr& text);
     bool readLine(gstr& line);
-    void handOverOpenLine();
 
     std::FILE* output_;
     std::FILE* input_;

@@ -9,6 +9,7 @@
 #include "scl/sclLocalTime.h"
 #include "scl/sclNumberFunctions.h"
 #include "scl/sclNumbersFromText.h"
+#include "scl/sclProgramStatements.h"
 #include "scl/sclTextFromNumbers.h"
 #include "scl/sclTextFunctions.h"
 
@@ -129,9 +130,9 @@ const sclFunctionEntry functions[] = {
     {"PARAM$"},
     {"PARAM%"},
     {"PRGNAME$"},
-    {"PVAR"},
-    {"PVAR$"},
-    {"PVAR%"},
+    {"PVAR", sclPvarFunction, {S}},
+    {"PVAR$", sclPvarStringFunction, {S}},
+    {"PVAR%", sclPvarBooleanFunction, {S}},
     {"RTSPRM$"},
     {"TRIGGER$"},
     {"TRIGGERDRV$"},

@@ -2,7 +2,9 @@
 // network, by name. Entries without a handler are statements not carried out
 // yet (error 30 when run); sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
+
 #include "scl/sclLaunchStatement.h"
+#include "scl/sclProgramStatements.h"
 
 namespace korval {
 
@@ -47,16 +49,16 @@ const sclStatementEntry statements[] = {
     {"SENDSTR"},
     {"SUSPEND"},
     // Programs and network
-    {"CALL"},
-    {"DELAY"},
+    {"CALL", sclCall},
+    {"DELAY", sclDelay},
     {"LAUNCH", sclLaunchStatement},
     {"RTSERROR"},
     {"RTSSEND"},
-    {"RUN"},
+    {"RUN", sclRun},
     {"SABUSERROR"},
     {"SABUSREPLY"},
     {"SETPARAM"},
-    {"SETPVAR"},
+    {"SETPVAR", sclSetpvar},
     {"STARTNET"},
     {"STOPNET"},
 };

@@ -134,6 +134,10 @@ sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
     ++task.nesting_;
 }
 
+void sclTask::handOverPendingLine() {
+    if (pendingOpen_ && !pendingText_.isEmpty()) environment_.doPrint(sclPrintKind::print, pendingText_);
+}
+
 gstr sclTask::programName() const {
     if (!program_.title().isEmpty()) return program_.title();
     return program_.name();

@@ -194,6 +194,8 @@ public:
     // The pending output line of PRINT, INFO, ERRMSG and PROMPT; open when the last
     // print list ended with a separator. A new task starts empty and open.
     gstr& pendingText() { return pendingText_; }
+    // At the program's end: an open pending line not yet empty goes to the console.
+    void handOverPendingLine();
     bool isPendingOpen() const { return pendingOpen_; }
     void setPendingOpen(bool open) { pendingOpen_ = open; }
     // True while a dialog's check subroutine runs (DLGERROR is allowed).

@@ -12,6 +12,10 @@ namespace {
 
 bool sclTaskEnvironment::wait(uint32_t) { notProvided("sclTaskEnvironment::wait() was called"); }
 
+bool sclTaskEnvironment::waitUnlessAsked(uint32_t) {
+    notProvided("sclTaskEnvironment::waitUnlessAsked() was called");
+}
+
 void sclTaskEnvironment::doPrint(sclPrintKind, const gstr&) { notProvided("sclTaskEnvironment::doPrint() was called"); }
 
 bool sclTaskEnvironment::doConfirm(sclQuestionStyle, const gstr&) {
@@ -41,9 +45,5 @@ gstr sclTaskEnvironment::getTriggerMessageName() {
 }
 
 gstr sclTaskEnvironment::getRtsParameter(uint32_t) { notProvided("sclTaskEnvironment::getRtsParameter() was called"); }
-
-sclVariable* sclTaskEnvironment::getParentVariable(const gstr&) {
-    notProvided("sclTaskEnvironment::getParentVariable() was called");
-}
 
 }  // namespace korval

@@ -15,8 +15,8 @@
 namespace korval {
 
 class sclTask;
-class sclVariable;
 class sclDialogState;
+class sclThreadConsole;
 
 // doPrint kinds.
 enum class sclPrintKind : int32_t { information = 0, print = 1, error = 2 };
@@ -40,8 +40,11 @@ public:
 
     // Running. mustStop is asked before every statement (timeout 0).
     virtual bool mustStop(uint32_t timeoutMs) = 0;
-    // True when the whole time elapsed, false when cut short by a stop request.
+    // DELAY without a flag: true when the whole time elapsed, false when cut short
+    // because the program is forced to stop.
     virtual bool wait(uint32_t milliseconds);
+    // DELAY with a flag: the same, also cut short when programs are asked to end.
+    virtual bool waitUnlessAsked(uint32_t milliseconds);
     // Every 10 statements, and when a thread task ends.
     virtual void accountTime() {}
     // A script error ended the program; task gives its line and program.
@@ -66,10 +69,12 @@ public:
     virtual gstr getTriggerMessageName();
     virtual gstr getRtsParameter(uint32_t index);
 
-    // CALL: true for a called program, whose caller's variables PVAR and SETPVAR reach.
-    virtual bool hasParent() const { return false; }
-    // The calling program's variable of that name, created when absent.
-    virtual sclVariable* getParentVariable(const gstr& name);
+    // CALL: the calling program, whose variables PVAR and SETPVAR reach; null for a
+    // program that was not called.
+    virtual sclTask* parent() const { return nullptr; }
+    // Where the thread tasks that RUN starts from this program talk; null where RUN
+    // cannot start one (error 30).
+    virtual sclThreadConsole* threadConsole() { return nullptr; }
 };
 
 }  // namespace korval

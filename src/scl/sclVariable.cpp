@@ -3,7 +3,9 @@
 #include "scl/sclVariable.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "scl/sclKeywordTable.h"
 #include "scl/sclTask.h"
 
 namespace korval {
@@ -145,6 +147,16 @@ void sclReference::set(sclTask& task, sclValue&& value) const {
     } else {
         variable_->setValueDirect(task, std::move(value));
     }
+}
+
+bool sclIsVariableName(std::string_view name) {
+    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
+    for (size_t i = 1; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool suffix = i + 1 == name.size() && (c == '$' || c == '%');
+        if (!suffix && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    }
+    return sclKeywordTable::instance().find(name) == nullptr;
 }
 
 }  // namespace korval

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "foundation/gstr.h"
 #include "foundation/jhashTable.h"
@@ -266,5 +267,9 @@ private:
     sclVariable* variable_ = nullptr;
     sclSubscripts subscripts_;
 };
+
+// A letter or "_", then letters, digits or "_", optionally "$" or "%" at the end;
+// and not a keyword, which could never be read as a variable.
+bool sclIsVariableName(std::string_view name);
 
 }  // namespace korval

@@ -78,6 +78,11 @@ void gstation::unload() {
 
 gprogram* gstation::referToProgram(const gstr& name) { return programs_.crossReference(name, undefinedReferences_); }
 
+gprogram* gstation::findProgram(const gstr& name) {
+    gprogram* program = programs_.find(name);
+    return program && program->isDefined() ? program : nullptr;
+}
+
 bool gstation::mayHaveRegisterSettings(const gstr& identifier) const {
     return !registersWithSettings_ ||
            registersWithSettings_->count(gsettingsStore::foldName(identifier.view())) != 0;

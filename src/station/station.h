@@ -15,6 +15,7 @@
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
 #include "registers/registerContext.h"
+#include "scl/sclProgramDirectory.h"
 #include "station/loadOutcome.h"
 #include "stationfile/recordType.h"
 
@@ -35,7 +36,7 @@ class gpendingChangeList;
 class gnetworkSource;
 class galarmCounters;
 
-class gstation final : public gregisterContext {
+class gstation final : public gregisterContext, public sclProgramDirectory {
 public:
     explicit gstation(gstationServices services);
     gstation(const gstation&) = delete;
@@ -60,6 +61,7 @@ public:
     gbitmapHashtable& images() { return images_; }
 
     gprogram* referToProgram(const gstr& name) override;
+    gprogram* findProgram(const gstr& name) override;
 
     bool mayHaveRegisterSettings(const gstr& identifier) const override;
     void checkAtEndOfFile(std::function<bool(std::string& fault)> check) override {

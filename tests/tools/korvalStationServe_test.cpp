@@ -50,10 +50,10 @@ protected:
         kill(sim_.pid, SIGTERM);
         EXPECT_EQ(exitStatus(sim_), 0);
     }
-    childRun serve(const std::vector<std::string>& options) {
+    childRun serve(const std::vector<std::string>& options, const std::string& stationText = station) {
         std::vector<std::string> args{"serve", "--device", "LINE=" + line_};
         args.insert(args.end(), options.begin(), options.end());
-        args.push_back(writeFile("site.stn", station).string());
+        args.push_back(writeFile("site.stn", stationText).string());
         return startProgram(KORVAL_STATION_TOOL, args);
     }
     // Sends one control command to the simulator.
@@ -147,6 +147,69 @@ TEST_F(stationService, ASecondServiceOnTheSameFolderStopsAndTheFirstKeepsItsLog)
 
 TEST_F(stationService, RefusesAPortTheStationDoesNotHave) {
     childRun service = startProgram(KORVAL_STATION_TOOL, {"serve", "--capture", "NOPE", writeFile("site.stn", station).string()});
+    EXPECT_EQ(exitStatus(service), 64);
+}
+
+// The station above with programs: one at start-up, one on the door's alarm, one
+// that ends in a script error, one that ends when asked, one that never ends.
+const std::string stationWithPrograms =
+    std::string(station).replace(std::string(station).find(" LEVEL ALARM\n"), 13, " LEVEL ALARM\n ON_CONTROL DOOR_OPEN\n") +
+    "PROGRAM HELLO\n TITLE \"Accueil\"\n EXEC_AT_STARTUP YES\n CODE \"PRINT \\\"bonjour\\\"\"\n"
+    " CODE \"PRINT \\\"a\\\" + CHR$(10) + \\\"b\\\"\"\nEND\n"
+    "PROGRAM DOOR_OPEN\n CODE \"PRINT \\\"porte ouverte\\\"\"\nEND\n"
+    "PROGRAM BROKEN\n CODE \"X = 1\"\n CODE \"DELAY -1\"\nEND\n"
+    "PROGRAM PATIENT\n CODE \"PRINT \\\"attend\\\"\"\n CODE \"DELAY 600, OK%\"\n CODE \"PRINT OK%\"\nEND\n"
+    "PROGRAM FOREVER\n CODE \"PRINT \\\"tourne\\\"\"\n CODE \"10 X = X + 1\"\n CODE \"GOTO 10\"\nEND\n";
+
+TEST_F(stationService, RunsItsProgramsAndPrintsTheirConsoleLinesAfterTheirNames) {
+    childRun service = serve({"--run", "BROKEN"}, stationWithPrograms);
+    const milliseconds wait(5000);
+    std::string out = readUntil(service.out, "Accueil: b\n", wait);
+    EXPECT_NE(out.find("Accueil: bonjour\nAccueil: a\nAccueil: b\n"), std::string::npos) << out;
+    const std::string errors = readUntil(service.err, "Illegal value\n", wait);
+    EXPECT_NE(errors.find("BROKEN: error 29 line 2: Illegal value\n"), std::string::npos) << errors;
+
+    out = readUntil(service.out, "Alarme Porte normale\n", wait);
+    command("set DOOR 1");
+    out = readUntil(service.out, "DOOR_OPEN: porte ouverte\n", wait);
+    EXPECT_NE(out.find("DOOR_OPEN: porte ouverte\n"), std::string::npos) << out;
+    kill(service.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(service), 0);
+}
+
+// A program waiting with a flag ends when asked; one that never ends is forced by a
+// second stop signal at once, or after the grace period without one.
+TEST_F(stationService, EndsItsProgramsWhenStopped) {
+    for (const bool secondSignal : {true, false}) {
+        SCOPED_TRACE(secondSignal ? "second signal" : "grace period");
+        childRun service = serve({"--run", "PATIENT", "--run", "FOREVER"}, stationWithPrograms);
+        const milliseconds wait(5000);
+        std::string out = readUntil(service.out, "PATIENT: attend\n", wait);
+        if (out.find("FOREVER: tourne\n") == std::string::npos) out += readUntil(service.out, "FOREVER: tourne\n", wait);
+        ASSERT_NE(out.find("PATIENT: attend\n"), std::string::npos) << out;
+        ASSERT_NE(out.find("FOREVER: tourne\n"), std::string::npos) << out;
+        const auto stopped = std::chrono::steady_clock::now();
+        kill(service.pid, SIGTERM);
+        out = readUntil(service.out, "PATIENT: faux\n", wait);
+        EXPECT_NE(out.find("PATIENT: faux\n"), std::string::npos) << out;
+        if (secondSignal) kill(service.pid, SIGTERM);
+        EXPECT_EQ(exitStatus(service), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(secondSignal ? 5 : 20));
+    }
+}
+
+TEST_F(stationService, RunsAnIntervalProgramAtItsPeriod) {
+    childRun service = serve({}, stationWithPrograms + "PROGRAM TICK\n INTERVAL 1\n CODE \"PRINT \\\"tic\\\"\"\nEND\n");
+    std::string out = readUntil(service.out, "TICK: tic\n", milliseconds(5000));
+    out += readUntil(service.out, "TICK: tic\n", milliseconds(5000));
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n') >= 2 && out.find("TICK: tic\n") != out.rfind("TICK: tic\n"), true)
+        << out;
+    kill(service.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(service), 0);
+}
+
+TEST_F(stationService, RefusesAProgramTheStationDoesNotHave) {
+    childRun service = serve({"--run", "NOPE"}, stationWithPrograms);
     EXPECT_EQ(exitStatus(service), 64);
 }
 

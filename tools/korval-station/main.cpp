@@ -10,7 +10,6 @@
 //                                  the settings stores (settingsCommand.h)
 // Each answers --help (or -h) with its usage on stdout, and bad usage with it on
 // stderr and status 64 (commandUsage.h).
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +23,7 @@
 #include "platform/settingsStore.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"
-#include "scl/sclKeywordTable.h"
+#include "scl/sclVariable.h"
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 
@@ -78,23 +77,14 @@ constexpr const char* sclUsage =
     "error prints \"error N line L: TEXT\" on stderr and exits 2.\n";
 
 constexpr const char* serveUsage =
-    "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--watch SECONDS] STATION\n"
-    "Runs the station, printing its event log, until SIGINT or SIGTERM.\n"
+    "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--run PROGRAM]... [--watch SECONDS]\n"
+    "                            STATION\n"
+    "Runs the station, printing its event log and its programs' console lines, until\n"
+    "SIGINT or SIGTERM (a second one forces running programs to end).\n"
     "  --device PORT=PATH  open PATH as the line of PORT (a simulator's pseudo-terminal)\n"
     "  --capture PORT      print the traffic of PORT\n"
+    "  --run PROGRAM       start PROGRAM once the station is up, as the operator's menu would\n"
     "  --watch SECONDS     print every register's value at that period (1 to 86400)\n";
-
-// A letter or "_", then letters, digits or "_", optionally "$" or "%" at the end;
-// keywords cannot be variables.
-bool isVariableName(const std::string& name) {
-    if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return false;
-    for (size_t i = 1; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool suffix = i + 1 == name.size() && (c == '$' || c == '%');
-        if (!suffix && !std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    }
-    return sclKeywordTable::instance().find(name) == nullptr;
-}
 
 // NAME=VALUE: a name ending in "$" takes the text, in "%" ON or OFF, others a number.
 bool parseProgramArgument(const std::string& text, sclProgramArgument& argument) {
@@ -102,7 +92,7 @@ bool parseProgramArgument(const std::string& text, sclProgramArgument& argument)
     if (equal == std::string::npos) return false;
     const std::string name = text.substr(0, equal);
     const std::string value = text.substr(equal + 1);
-    if (!isVariableName(name)) return false;
+    if (!sclIsVariableName(name)) return false;
     argument.name = gstr(std::string_view(name));
     switch (name.back()) {
     case '$': argument.value.setString(std::string_view(value)); return true;
@@ -172,6 +162,8 @@ bool parseServeOptions(int argc, char** argv, gserveOptions& options) {
             const size_t equal = value.find('=');
             if (equal == std::string::npos || equal == 0 || equal + 1 == value.size()) return false;
             options.devices.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+        } else if (option == "--run") {
+            options.programs.push_back(value);
         } else if (option == "--watch") {
             char* end = nullptr;
             const long seconds = std::strtol(value.c_str(), &end, 10);

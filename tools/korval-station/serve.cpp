@@ -1,8 +1,10 @@
 // korval-station serve: loads the station, starts its event log, its processing
-// queue and its port threads, and runs until SIGINT or SIGTERM. Every line of the
-// event log is also printed on stdout.
+// queue, its port threads and its programs, and runs until SIGINT or SIGTERM. Every
+// line of the event log and of the programs' console is also printed on stdout.
 #include "serve.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +14,8 @@
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "drivers/captureSink.h"
 #include "drivers/port.h"
@@ -24,6 +28,8 @@
 #include "platform/settingsStore.h"
 #include "registerWatch.h"
 #include "runtime/stationRuntime.h"
+#include "scl/program.h"
+#include "scl/sclThreadTask.h"
 #include "station/stationDocument.h"
 #include "users/security.h"
 
@@ -31,11 +37,16 @@ namespace korval {
 
 namespace {
 
-// The log window of the service: its standard output.
-class gstdoutLogWindow final : public glogWindow {
+// How long running programs may take to end after a stop signal.
+constexpr std::chrono::seconds programGrace{10};
+
+// The service's standard output, shared line by line by the log window and the
+// programs' console.
+class gstdoutLines {
 public:
-    void addLine(std::string_view line, int32_t) override {
+    void write(std::string_view prefix, std::string_view line) {
         std::lock_guard lock(mutex_);
+        std::fwrite(prefix.data(), 1, prefix.size(), stdout);
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
@@ -44,6 +55,48 @@ public:
 
 private:
     std::mutex mutex_;
+};
+
+// The log window of the service: its standard output.
+class gstdoutLogWindow final : public glogWindow {
+public:
+    explicit gstdoutLogWindow(gstdoutLines& out) : out_(out) {}
+    void addLine(std::string_view line, int32_t) override { out_.write({}, line); }
+
+private:
+    gstdoutLines& out_;
+};
+
+// The programs' console: the service has no operator, so each line a program hands
+// over is printed after its name, questions are declined, and a script error is one
+// line on stderr, as `korval-station scl` writes it after the name.
+class gserviceConsole final : public sclThreadConsole {
+public:
+    explicit gserviceConsole(gstdoutLines& out) : out_(out) {}
+
+    // A text starts with a line feed when it only ends the line printed before.
+    void print(const sclTask& task, sclPrintKind, const gstr& text) override {
+        std::string_view rest = text.view();
+        if (!rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+        if (!rest.empty() && rest.back() == '\n') rest.remove_suffix(1);
+        const std::string prefix = std::string(task.programName().view()) + ": ";
+        for (;;) {
+            const size_t end = rest.find('\n');
+            out_.write(prefix, rest.substr(0, end));
+            if (end == std::string_view::npos) return;
+            rest.remove_prefix(end + 1);
+        }
+    }
+    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
+    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
+    void reportError(const sclTask& task, const sclError& error) override {
+        std::fprintf(stderr, "%s: error %d line %u: %s\n", task.programName().c_str(), sclErrorNumber(error.number),
+                     task.lineOf(error.position), sclErrorText(error.number));
+        std::fflush(stderr);
+    }
+
+private:
+    gstdoutLines& out_;
 };
 
 // Signals are taken by sigwait on the main thread: blocked before any thread is
@@ -68,6 +121,21 @@ void waitForStop(const sigset_t& signals, gstationRuntime& runtime, gstation& st
         const timespec period{watchSeconds, 0};
         if (sigtimedwait(&signals, nullptr, &period) > 0) return;
         runtime.queue().postJob([&station] { printRegisterValues(station, stdout); }, gjobWait::untilDone);
+    }
+}
+
+// After the first stop signal: running programs are asked to end and given
+// programGrace, cut short by a second signal; the runtime forces what is left.
+void endPrograms(const sigset_t& signals) {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + programGrace;
+    sclThreadTasks::askToEnd(0);
+    while (!sclThreadTasks::waitForAll(0)) {
+        const auto left = deadline - clock::now();
+        if (left <= clock::duration::zero()) return;
+        const auto slice = std::min<clock::duration>(left, std::chrono::milliseconds(100));
+        const timespec wait{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(slice).count())};
+        if (sigtimedwait(&signals, nullptr, &wait) > 0) return;
     }
 }
 
@@ -118,7 +186,9 @@ int serveStation(const gserveOptions& options) {
         return logFileInUse;
     }
     if (!opening) return 1;
-    gstdoutLogWindow window;
+    gstdoutLines out;
+    gstdoutLogWindow window(out);
+    gserviceConsole programConsole(out);
     log.setWindow(&window);
     const std::unique_ptr<gsecurity> security = openSecurity(console, log, machine);
 
@@ -135,9 +205,18 @@ int serveStation(const gserveOptions& options) {
     }
 
     gsoundPlayer sounds(user, machine);
-    gstationRuntime runtime(station, {log, [&sounds](gsoundEvent event) {
-                                          sounds.playEvent(event, gdefaultSound::none);
-                                      }});
+    gstationRuntime runtime(station, {log,
+                                      [&sounds](gsoundEvent event) { sounds.playEvent(event, gdefaultSound::none); },
+                                      nullptr, &programConsole});
+    std::vector<const gprogram*> programsToRun;
+    for (const std::string& name : options.programs) {
+        const gprogram* program = station.findProgram(gstr(std::string_view(name)));
+        if (!program) {
+            std::fprintf(stderr, "korval-station: the station has no program %s\n", name.c_str());
+            return 64;
+        }
+        programsToRun.push_back(program);
+    }
     gstreamCaptureSink capture(std::cout);
     for (const std::string& portName : options.capturePorts) {
         gport* port = findPort(station, portName);
@@ -145,8 +224,10 @@ int serveStation(const gserveOptions& options) {
         runtime.engine().setCapture(*port, &capture);
     }
     runtime.start();
+    for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
-    runtime.stop();
+    endPrograms(signals);
+    runtime.stop(std::chrono::milliseconds(0));
     log.flush();
     return 0;
 }

@@ -12,6 +12,7 @@ struct gserveOptions {
     std::vector<std::string> capturePorts;                     // ports whose traffic is printed
     std::vector<std::pair<std::string, std::string>> devices;  // port name, line opened instead
     int watchSeconds = 0;                                       // 0: register values not printed
+    std::vector<std::string> programs;                         // started once the station is up
 };
 
 // Exit status of a service that finds its log file held by another process.
@@ -20,7 +21,7 @@ constexpr int logFileInUse = 75;
 // Runs the station until SIGINT or SIGTERM; the exit status: 0 after a clean stop,
 // the loader's code when the station is rejected, 1 when the log cannot be opened,
 // logFileInUse when another process holds it (the holder named on stderr), 64 for
-// an option naming a port the station does not have.
+// an option naming a port or a program the station does not have.
 int serveStation(const gserveOptions& options);
 
 }  // namespace korval
