@@ -51,7 +51,6 @@ public:
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
-    gwindowLines takes() const override { return gwindowLines::everyLine; }
 
 private:
     std::mutex mutex_;
@@ -62,6 +61,8 @@ class gstdoutLogWindow final : public glogWindow {
 public:
     explicit gstdoutLogWindow(gstdoutLines& out) : out_(out) {}
     void addLine(std::string_view line, int32_t) override { out_.write({}, line); }
+    // The file's echo: lines kept out of a window too.
+    gwindowLines takes() const override { return gwindowLines::everyLine; }
 
 private:
     gstdoutLines& out_;
@@ -207,7 +208,7 @@ int serveStation(const gserveOptions& options) {
     gsoundPlayer sounds(user, machine);
     gstationRuntime runtime(station, {log,
                                       [&sounds](gsoundEvent event) { sounds.playEvent(event, gdefaultSound::none); },
-                                      nullptr, &programConsole});
+                                      nullptr, security.get(), &programConsole});
     std::vector<const gprogram*> programsToRun;
     for (const std::string& name : options.programs) {
         const gprogram* program = station.findProgram(gstr(std::string_view(name)));
