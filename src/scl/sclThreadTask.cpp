@@ -3,6 +3,7 @@
 #include "scl/sclThreadTask.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <exception>
@@ -32,8 +33,14 @@ constexpr std::string_view severalStillRunningText =
     "Voulez-vous les forcer de terminer ?";
 constexpr std::string_view stillRunningLineText = "\t^1\n";
 
+// A task is known by its address, kept as a number: the entry outlives the task,
+// which is destroyed before it leaves the list.
+using taskIdentity = std::uintptr_t;
+
+taskIdentity identityOf(const sclThreadTask* task) { return reinterpret_cast<taskIdentity>(task); }
+
 struct runningTask {
-    const sclThreadTask* task;
+    taskIdentity task;
     gstr name;
 };
 
@@ -61,7 +68,7 @@ threadTaskState& state() {
     return *shared;
 }
 
-void leaveRunningList(const sclThreadTask* task) {
+void leaveRunningList(taskIdentity task) {
     threadTaskState& shared = state();
     shared.running.withLocked([&](std::vector<runningTask>& running) {
         std::erase_if(running, [task](const runningTask& entry) { return entry.task == task; });
@@ -105,7 +112,7 @@ bool sclThreadTask::start(const gprogram& program, const sclProgramArguments& ar
     threadTaskState& shared = state();
     const bool entered = shared.running.withLocked([&](std::vector<runningTask>& running) {
         if (shared.askedToEnd.isSet()) return false;
-        running.push_back({task.get(), task->task_.programName()});
+        running.push_back({identityOf(task.get()), task->task_.programName()});
         shared.idle.reset();
         return true;
     });
@@ -113,7 +120,7 @@ bool sclThreadTask::start(const gprogram& program, const sclProgramArguments& ar
     try {
         std::thread([owned = task.get(), delayMs] { owned->runOnThread(delayMs); }).detach();
     } catch (const std::system_error&) {
-        leaveRunningList(task.get());
+        leaveRunningList(identityOf(task.get()));
         return false;
     }
     task.release();  // the thread owns it now
@@ -137,7 +144,7 @@ void sclThreadTask::runOnThread(uint32_t delayMs) {
         }
     }
     accountTime();
-    const sclThreadTask* self = this;
+    const taskIdentity self = identityOf(this);
     delete this;
     leaveRunningList(self);
 }
