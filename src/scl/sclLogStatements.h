@@ -1,26 +1,20 @@
 // The log statements: LOG and its colours LOGR, LOGG, LOGB, LOGC, LOGM, LOGY write
 // a program's text to the station's event log (window, file, remote computers);
 // FILELOG and FILELOGR to FILELOGY write it to the file and the remote computers
-// only, kept out of the log window.
+// only, kept out of the log window. One handler serves them all, by kind and mode.
 #pragma once
 
+#include "platform/eventSink.h"
 #include "scl/sclKeyword.h"
 
 namespace korval {
 
-sclState sclLogStatement(sclTask& task, sclState state);
-sclState sclLogRedStatement(sclTask& task, sclState state);
-sclState sclLogGreenStatement(sclTask& task, sclState state);
-sclState sclLogBlueStatement(sclTask& task, sclState state);
-sclState sclLogCyanStatement(sclTask& task, sclState state);
-sclState sclLogMagentaStatement(sclTask& task, sclState state);
-sclState sclLogYellowStatement(sclTask& task, sclState state);
-sclState sclFileLogStatement(sclTask& task, sclState state);
-sclState sclFileLogRedStatement(sclTask& task, sclState state);
-sclState sclFileLogGreenStatement(sclTask& task, sclState state);
-sclState sclFileLogBlueStatement(sclTask& task, sclState state);
-sclState sclFileLogCyanStatement(sclTask& task, sclState state);
-sclState sclFileLogMagentaStatement(sclTask& task, sclState state);
-sclState sclFileLogYellowStatement(sclTask& task, sclState state);
+// A fresh print list that may not end with a separator, logged when not empty.
+sclState sclLogList(sclTask& task, geventKind kind, glogMode mode);
+
+template <geventKind kind, glogMode mode>
+sclState sclLogStatement(sclTask& task, sclState) {
+    return sclLogList(task, kind, mode);
+}
 
 }  // namespace korval
