@@ -37,11 +37,12 @@ void gpollingEngine::stop() {
 
 // The fields of a driver found disabled go inactive, as when a user disables it.
 void gpollingEngine::readDriverSettings() {
-    for (const auto& [driver, controls] : controls_) {
-        if (!storedEnabled(*driver)) activityChanged(*driver, controls->setEnabled(false));
+    for (const auto& [driverKey, controls] : controls_) {
+        const gdriver& driver = *driverKey;  // a lambda cannot name a structured binding in clang 14
+        if (!storedEnabled(driver)) activityChanged(driver, controls->setEnabled(false));
         std::optional<int32_t> tolerance;
-        forPortsOf(*driver, [&](gportRunner& runner) {
-            if (!tolerance) tolerance = driverSettings_.readTolerance(runner.port(), *driver);
+        forPortsOf(driver, [&](gportRunner& runner) {
+            if (!tolerance) tolerance = driverSettings_.readTolerance(runner.port(), driver);
         });
         if (tolerance) controls->setTolerance(*tolerance);
     }
