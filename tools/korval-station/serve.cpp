@@ -46,8 +46,9 @@ class gstdoutLines {
 public:
     void write(std::string_view prefix, std::string_view line) {
         std::lock_guard lock(mutex_);
-        std::fwrite(prefix.data(), 1, prefix.size(), stdout);
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        // fwrite may not be given the null data of an empty view.
+        if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), stdout);
+        if (!line.empty()) std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
