@@ -19,10 +19,12 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
                            : std::make_unique<sclOperatorConsole>(station.services().operatorInterface)),
       programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_) {
     station_.setRegisterObserver(*this);
+    station_.setRunningStation(this);
 }
 
 gstationRuntime::~gstationRuntime() {
     stop();
+    station_.setRunningStation(nullptr);
     station_.clearRegisterObserver();
 }
 

@@ -24,6 +24,7 @@
 #include "registers/registerObserver.h"
 #include "runtime/operatorOperations.h"
 #include "runtime/programScheduler.h"
+#include "scl/sclRunningStation.h"
 #include "scl/sclThreadTask.h"
 
 namespace korval {
@@ -55,7 +56,7 @@ struct gruntimeServices {
     sclThreadConsole* programConsole = nullptr;
 };
 
-class gstationRuntime final : private gregisterObserver {
+class gstationRuntime final : private gregisterObserver, private sclRunningStation {
 public:
     gstationRuntime(gstation& station, gruntimeServices services);
     ~gstationRuntime() override;  // stops

@@ -4,7 +4,7 @@
 #include "scl/sclProgramStatements.h"
 
 #include "scl/program.h"
-#include "scl/sclProgramDirectory.h"
+#include "scl/sclStationLink.h"
 #include "scl/sclThreadTask.h"
 
 namespace korval {

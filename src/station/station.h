@@ -15,7 +15,7 @@
 #include "foundation/jhashDatabaseTable.h"
 #include "net/bitmapHashtable.h"
 #include "registers/registerContext.h"
-#include "scl/sclProgramDirectory.h"
+#include "scl/sclStationLink.h"
 #include "station/loadOutcome.h"
 #include "stationfile/recordType.h"
 
@@ -36,7 +36,7 @@ class gpendingChangeList;
 class gnetworkSource;
 class galarmCounters;
 
-class gstation final : public gregisterContext, public sclProgramDirectory {
+class gstation final : public gregisterContext, public sclStationLink {
 public:
     explicit gstation(gstationServices services);
     gstation(const gstation&) = delete;
@@ -74,6 +74,9 @@ public:
     void setRegisterObserver(gregisterObserver& observer) { registerObserver_ = &observer; }
     // Back to reaching nothing, before the observer set goes away.
     void clearRegisterObserver();
+    // The runtime at work on the station, for its programs; null detaches it.
+    sclRunningStation* runningStation() const override { return runningStation_; }
+    void setRunningStation(sclRunningStation* running) { runningStation_ = running; }
     gpendingChangeList& pendingChanges() override { return *pendingChanges_; }
     std::vector<gnetworkSource*>& networkSources() override { return networkSources_; }
     galarmCounters& alarmCounters() const override { return *alarmCounters_; }
@@ -94,6 +97,7 @@ private:
     std::vector<std::function<bool(std::string&)>> endOfFileChecks_;  // only while loading
     std::optional<std::unordered_set<std::string>> registersWithSettings_;  // folded; only while loading
     gregisterObserver* registerObserver_;
+    sclRunningStation* runningStation_ = nullptr;
     // Before the tables: registers leave them when they are deleted.
     std::unique_ptr<gpendingChangeList> pendingChanges_;
     std::vector<gnetworkSource*> networkSources_;
