@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dialogForm.h"
+
 namespace korval {
 
 enum class gmessageButtons { Ok, OkCancel, RetryCancel, YesNo, YesNoCancel };
@@ -19,6 +21,12 @@ public:
     // Shows text with the buttons and returns the operator's answer. Implementations
     // that cannot ask answer as if the operator declined (Cancel, No, Ok).
     virtual gmessageAnswer messageBox(std::string_view text, gmessageButtons buttons, gmessageIcon icon) = 0;
+    // Shows a dialog that a program built and waits until the operator closes it.
+    // The operator's entries are written into the controls' values; the answer is
+    // the form's result (gdialogForm). Shown again with wrongControl set when a
+    // check refused the values. Implementations that cannot show it decline: result
+    // 0, values untouched.
+    virtual int32_t showDialog(gdialogForm& /*form*/) { return gdialogCancelled; }
     // Progress of a long operation such as loading a station file, in bytes.
     virtual void progressStart(int64_t /*total*/) {}
     virtual void progressStep(int64_t /*done*/) {}

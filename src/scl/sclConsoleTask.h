@@ -1,7 +1,8 @@
 // sclConsoleTask: the kind of task that runs a program as a plain task on the
 // caller's thread, talking to a console: printed texts go to an output stream
 // exactly as handed over, INPUT and the questions read lines from an input stream,
-// errors are written as "error N line L: TEXT". Used by `korval-station scl`, the
+// dialogs are declined (a terminal has no dialog window: result 0), errors are
+// written as "error N line L: TEXT". Used by `korval-station scl`, the
 // tests and the fuzzer.
 #pragma once
 
@@ -38,6 +39,7 @@ public:
     void doPrint(sclPrintKind kind, const gstr& text) override;
     bool doConfirm(sclQuestionStyle style, const gstr& question) override;
     bool doInput(const gstr& prompt, gstr& value) override;
+    int32_t doDialog(gdialogForm&) override { return gdialogCancelled; }
 
 private:
     void write(const gstr& text);

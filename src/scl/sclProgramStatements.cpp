@@ -42,7 +42,7 @@ public:
         return callerEnvironment_.doConfirm(style, question);
     }
     bool doInput(const gstr& prompt, gstr& value) override { return callerEnvironment_.doInput(prompt, value); }
-    int32_t doDialog(sclDialogState& dialog) override { return callerEnvironment_.doDialog(dialog); }
+    int32_t doDialog(gdialogForm& form) override { return callerEnvironment_.doDialog(form); }
     void writeRerozData(const gstr& data) override { callerEnvironment_.writeRerozData(data); }
     void doRtsMessage(sclRtsKind kind, const gstr& text) override { callerEnvironment_.doRtsMessage(kind, text); }
     const gstr& getBuffer() override { return callerEnvironment_.getBuffer(); }

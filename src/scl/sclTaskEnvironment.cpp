@@ -24,7 +24,7 @@ bool sclTaskEnvironment::doConfirm(sclQuestionStyle, const gstr&) {
 
 bool sclTaskEnvironment::doInput(const gstr&, gstr&) { notProvided("sclTaskEnvironment::doInput() was called"); }
 
-int32_t sclTaskEnvironment::doDialog(sclDialogState&) { notProvided("sclTaskEnvironment::doDialog() was called"); }
+int32_t sclTaskEnvironment::doDialog(gdialogForm&) { notProvided("sclTaskEnvironment::doDialog() was called"); }
 
 void sclTaskEnvironment::writeRerozData(const gstr&) { notProvided("sclTaskEnvironment::writeRerozData() was called"); }
 

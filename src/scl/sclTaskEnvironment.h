@@ -9,13 +9,13 @@
 #include <cstdint>
 
 #include "foundation/gstr.h"
+#include "platform/dialogForm.h"
 #include "scl/sclError.h"
 #include "scl/sclKeywordTable.h"
 
 namespace korval {
 
 class sclTask;
-class sclDialogState;
 class sclThreadConsole;
 
 // doPrint kinds.
@@ -57,8 +57,9 @@ public:
     virtual bool doConfirm(sclQuestionStyle style, const gstr& question);
     // INPUT: shows prompt with value; true when accepted, value then holds the text.
     virtual bool doInput(const gstr& prompt, gstr& value);
-    // DIALOG: shows the dialog, returns its result (0 cancelled, -1 end the program).
-    virtual int32_t doDialog(sclDialogState& dialog);
+    // DIALOG: shows the form and returns its result (gdialogForm: a button's number,
+    // 0 cancelled, -1 end the program); the operator's entries are in its values.
+    virtual int32_t doDialog(gdialogForm& form);
 
     // What started the program, and the replies to it.
     virtual void writeRerozData(const gstr& data);

@@ -98,6 +98,8 @@ bool sclOperatorConsole::confirm(const sclTask&, sclQuestionStyle, const gstr& q
            gmessageAnswer::Yes;
 }
 
+int32_t sclOperatorConsole::dialog(const sclTask&, gdialogForm& form) { return operator_.showDialog(form); }
+
 void sclOperatorConsole::reportError(const sclTask& task, const sclError& error) {
     operator_.messageBox(sclErrorReportText(task, error).view(), gmessageButtons::Ok, gmessageIcon::Error);
 }
@@ -181,6 +183,8 @@ bool sclThreadTask::doConfirm(sclQuestionStyle style, const gstr& question) {
 }
 
 bool sclThreadTask::doInput(const gstr& prompt, gstr& value) { return console_.input(task_, prompt, value); }
+
+int32_t sclThreadTask::doDialog(gdialogForm& form) { return console_.dialog(task_, form); }
 
 namespace sclThreadTasks {
 

@@ -32,18 +32,22 @@ public:
     virtual bool confirm(const sclTask& task, sclQuestionStyle style, const gstr& question) = 0;
     // INPUT: true when accepted, value then holds the text.
     virtual bool input(const sclTask& task, const gstr& prompt, gstr& value) = 0;
+    // DIALOG: the form's result, the operator's entries in its values.
+    virtual int32_t dialog(const sclTask& task, gdialogForm& form) = 0;
     // A script error ended the program.
     virtual void reportError(const sclTask& task, const sclError& error) = 0;
 };
 
-// The station computer's console: the operator interface's message boxes. INPUT is
-// declined (a message box has no edit field); an error is message 59027.
+// The station computer's console: the operator interface's message boxes and
+// dialogs. INPUT is declined (a message box has no edit field); an error is
+// message 59027.
 class sclOperatorConsole final : public sclThreadConsole {
 public:
     explicit sclOperatorConsole(goperatorInterface& operatorInterface) : operator_(operatorInterface) {}
     void print(const sclTask& task, sclPrintKind kind, const gstr& text) override;
     bool confirm(const sclTask& task, sclQuestionStyle style, const gstr& question) override;
     bool input(const sclTask&, const gstr&, gstr&) override { return false; }
+    int32_t dialog(const sclTask& task, gdialogForm& form) override;
     void reportError(const sclTask& task, const sclError& error) override;
 
 private:
@@ -72,6 +76,7 @@ public:
     void doPrint(sclPrintKind kind, const gstr& text) override;
     bool doConfirm(sclQuestionStyle style, const gstr& question) override;
     bool doInput(const gstr& prompt, gstr& value) override;
+    int32_t doDialog(gdialogForm& form) override;
     sclThreadConsole* threadConsole() override { return &console_; }
 
 private:

@@ -29,6 +29,7 @@ public:
     }
     bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
     bool input(const sclTask&, const gstr&, gstr&) override { return false; }
+    int32_t dialog(const sclTask&, gdialogForm&) override { return gdialogCancelled; }
     void reportError(const sclTask& task, const sclError& error) override {
         std::lock_guard lock(mutex_);
         errors.push_back({error.number, task.lineOf(error.position), std::string(task.programName().view())});
