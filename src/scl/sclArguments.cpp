@@ -42,7 +42,7 @@ sclKeyword* sclTask::parseVariableArgument(sclReference& variable, uint32_t requ
     } else {
         term->generateAssignmentError(*this, false);
     }
-    if (variable.baseType() != requiredType) failAt(variableTypeError(requiredType), position);
+    if (!(variable.baseType() & requiredType)) failAt(variableTypeError(requiredType), position);
     return term;
 }
 
@@ -55,6 +55,14 @@ sclState sclTask::expectStatementEnd() {
     sclKeyword* word = parseKeyword(false);
     if (!word->isStatementEnd()) word->generateStatementEndError(*this);
     return word->getStatementEnd();
+}
+
+sclKeyword* sclTask::readStatementEnd() {
+    const char* before = read_;
+    sclKeyword* word = parseKeyword(false);
+    if (word->isStatementEnd()) return word;
+    read_ = before;
+    return nullptr;
 }
 
 sclKeyword* sclTask::parseLineNumber(uint32_t& position, bool listAllowed) {

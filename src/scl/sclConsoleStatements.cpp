@@ -3,6 +3,8 @@
 // sclStatementTable.h says how a statement is added.
 #include "scl/sclStatementTable.h"
 #include "scl/sclConsoleOutput.h"
+#include "scl/sclConsoleQuestions.h"
+#include "scl/sclDialogStatements.h"
 #include "scl/sclFileStatements.h"
 #include "scl/sclLogStatements.h"
 
@@ -12,40 +14,40 @@ namespace {
 
 const sclStatementEntry statements[] = {
     // Console
-    {"ASK"},
-    {"CONFIRM"},
+    {"ASK", sclAskStatement},
+    {"CONFIRM", sclConfirmStatement},
     {"ERRMSG", sclErrmsgStatement},
     {"INFO", sclInfoStatement},
-    {"INPUT"},
+    {"INPUT", sclInputStatement},
     {"PRINT", sclPrintStatement},
     {"PROMPT", sclPromptStatement},
     // Dialogs
-    {"BUTTON"},
-    {"BUTTON0"},
-    {"CANCELBTN"},
-    {"CHKBOX"},
-    {"DIALOG"},
-    {"DLGERROR"},
-    {"DLGLINE"},
-    {"DLGTEXT"},
-    {"DLGTITLE"},
-    {"INTEDIT"},
-    {"LIST"},
-    {"LIST0"},
-    {"LITEM"},
-    {"MENU"},
-    {"MENU0"},
-    {"MITEM"},
-    {"NUMEDIT"},
-    {"PWDEDIT"},
-    {"PWDEDIT0"},
-    {"RDBTN"},
-    {"RDGRP"},
-    {"RDGRP0"},
-    {"SLIST"},
-    {"SLIST0"},
-    {"STREDIT"},
-    {"STREDIT0"},
+    {"BUTTON", sclButtonStatement<gdialogControlKind::button>},
+    {"BUTTON0", sclButtonStatement<gdialogControlKind::leaveButton>},
+    {"CANCELBTN", sclCancelbtnStatement},
+    {"CHKBOX", sclChkboxStatement},
+    {"DIALOG", sclDialogStatement},
+    {"DLGERROR", sclDlgerrorStatement},
+    {"DLGLINE", sclDlglineStatement},
+    {"DLGTEXT", sclDlgtextStatement},
+    {"DLGTITLE", sclDlgtitleStatement},
+    {"INTEDIT", sclIntEditStatement},
+    {"LIST", sclChoiceStatement<gdialogControlKind::list>},
+    {"LIST0", sclChoiceStatement<gdialogControlKind::optionalList>},
+    {"LITEM", sclChoiceItemStatement<sclChoiceFamily::list>},
+    {"MENU", sclChoiceStatement<gdialogControlKind::menu>},
+    {"MENU0", sclChoiceStatement<gdialogControlKind::optionalMenu>},
+    {"MITEM", sclChoiceItemStatement<sclChoiceFamily::menu>},
+    {"NUMEDIT", sclTextEditStatement<gdialogControlKind::numberEdit>},
+    {"PWDEDIT", sclTextEditStatement<gdialogControlKind::passwordEdit>},
+    {"PWDEDIT0", sclTextEditStatement<gdialogControlKind::optionalPasswordEdit>},
+    {"RDBTN", sclChoiceItemStatement<sclChoiceFamily::radioGroup>},
+    {"RDGRP", sclChoiceStatement<gdialogControlKind::radioGroup>},
+    {"RDGRP0", sclChoiceStatement<gdialogControlKind::optionalRadioGroup>},
+    {"SLIST", sclChoiceStatement<gdialogControlKind::sortedList>},
+    {"SLIST0", sclChoiceStatement<gdialogControlKind::optionalSortedList>},
+    {"STREDIT", sclTextEditStatement<gdialogControlKind::stringEdit>},
+    {"STREDIT0", sclTextEditStatement<gdialogControlKind::optionalStringEdit>},
     // Files and log
     {"CLOSE", sclCloseStatement},
     {"FILELOG", sclLogStatement<geventKind::plain, glogMode::notShown>},

@@ -132,7 +132,8 @@ public:
     // Reads an expression; checks how it ends (",", statement end), then that the
     // value carries a flag of typeMask. Returns the word that ended it.
     sclKeyword* parseArgument(sclValue& argument, uint32_t typeMask, sclArgumentEnd end);
-    // The same for a variable of the required base type (72, 61 or 6).
+    // The same for a variable of the required base type (72, 61 or 6), or of any of
+    // several (sclValue::baseTypes: any variable).
     sclKeyword* parseVariableArgument(sclReference& variable, uint32_t requiredType, sclArgumentEnd end);
     // The state of the statement end word; any other word is reported by its
     // generateExpressionTermError.
@@ -140,6 +141,9 @@ public:
     // Reads one more word, which must end the statement (else its
     // generateStatementEndError); returns its state.
     sclState expectStatementEnd();
+    // The word that ends the statement when it comes next (optional arguments left
+    // out), read; else null, and nothing is read.
+    sclKeyword* readStatementEnd();
     // Reads an expression that must end the statement (or, with listAllowed, may end
     // with ","), and finds the line it names (28 not UNSIGNED, 88 not in the table).
     sclKeyword* parseLineNumber(uint32_t& position, bool listAllowed);
