@@ -5,9 +5,13 @@
 
 namespace korval {
 
-namespace {
+bool gdialogHoldsText(gdialogControlKind kind) {
+    return kind >= gdialogControlKind::stringEdit && kind <= gdialogControlKind::optionalPasswordEdit;
+}
 
-bool isChoice(gdialogControlKind kind) { return kind >= gdialogControlKind::list; }
+bool gdialogIsChoice(gdialogControlKind kind) { return kind >= gdialogControlKind::list; }
+
+namespace {
 
 bool mayBeEmpty(gdialogControlKind kind) {
     switch (kind) {
@@ -27,14 +31,12 @@ bool isValid(const gdialogControl& control) {
     case gdialogControlKind::integerEdit:
         return value.number == std::floor(value.number) && (!control.lower || value.number >= *control.lower) &&
                (!control.upper || value.number <= *control.upper);
-    case gdialogControlKind::stringEdit:
-    case gdialogControlKind::optionalStringEdit:
-    case gdialogControlKind::passwordEdit:
-    case gdialogControlKind::optionalPasswordEdit:
-        return (mayBeEmpty(control.kind) || !value.text.empty()) &&
-               (control.limit == 0 || value.text.size() <= control.limit);
     default:
-        if (!isChoice(control.kind)) return true;
+        if (gdialogHoldsText(control.kind)) {
+            return (mayBeEmpty(control.kind) || !value.text.empty()) &&
+                   (control.limit == 0 || value.text.size() <= control.limit);
+        }
+        if (!gdialogIsChoice(control.kind)) return true;
         if (value.number == 0) return mayBeEmpty(control.kind);
         return value.number >= 1 && value.number <= double(control.items.size());
     }

@@ -12,7 +12,8 @@
 namespace korval {
 
 // The "optional" kinds may be left empty (no text, no item chosen); the others may
-// not when a confirming button closes the dialog.
+// not when a confirming button closes the dialog. ORDER: the text edits stand
+// together and the choices last (gdialogHoldsText, gdialogIsChoice).
 enum class gdialogControlKind {
     text,                  // a line of static text (the label)
     line,                  // a separating line
@@ -35,6 +36,10 @@ enum class gdialogControlKind {
     radioGroup,            //   a group of radio buttons
     optionalRadioGroup,
 };
+
+// Controls whose value is a text; choices, whose value is an item's position.
+bool gdialogHoldsText(gdialogControlKind kind);
+bool gdialogIsChoice(gdialogControlKind kind);
 
 struct gdialogValue {
     std::string text;

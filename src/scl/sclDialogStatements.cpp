@@ -66,10 +66,6 @@ std::string textArgument(sclTask& task, sclArgumentEnd end, sclKeyword*& ended) 
     return std::string(text.string().view());
 }
 
-bool isStringEdit(gdialogControlKind kind) {
-    return kind >= gdialogControlKind::stringEdit && kind <= gdialogControlKind::optionalPasswordEdit;
-}
-
 bool belongsTo(gdialogControlKind kind, sclChoiceFamily family) {
     switch (family) {
     case sclChoiceFamily::list:
@@ -96,7 +92,7 @@ void loadValues(dialogUnderWay& dialog) {
         gdialogControl& control = dialog.form.controls[entry.control];
         sclValue value;
         entry.variable.get(value);
-        if (isStringEdit(control.kind)) {
+        if (gdialogHoldsText(control.kind)) {
             control.value.text = value.string().view();
         } else {
             control.value.number = value.number();
@@ -108,7 +104,7 @@ void storeValues(sclTask& task, const dialogUnderWay& dialog) {
     for (const boundVariable& entry : dialog.bound) {
         const gdialogControl& control = dialog.form.controls[entry.control];
         sclValue value;
-        if (isStringEdit(control.kind)) {
+        if (gdialogHoldsText(control.kind)) {
             value.setString(std::string_view(control.value.text));
         } else if (control.kind == gdialogControlKind::checkBox) {
             value.setBoolean(control.value.number != 0);
@@ -241,7 +237,7 @@ sclState sclTextEditOf(sclTask& task, gdialogControlKind kind) {
     sclKeyword* end = nullptr;
     const std::string label = textArgument(task, sclArgumentEnd::more, end);
     sclReference variable;
-    end = task.parseVariableArgument(variable, isStringEdit(kind) ? sclValue::STRING : sclValue::NUMBER,
+    end = task.parseVariableArgument(variable, gdialogHoldsText(kind) ? sclValue::STRING : sclValue::NUMBER,
                                      sclArgumentEnd::either);
     gdialogControl& control = addControl(task, kind, label);
     bind(task, std::move(variable));

@@ -139,7 +139,7 @@ const std::string settingsDialog = lines({
     "PRINT R; \" \"; A$; \" \"; B; \" \"; C%; \" \"; L",
 });
 
-const scriptedDialogAnswer typedEverything(int32_t result) {
+scriptedDialogAnswer typedEverything(int32_t result) {
     return {result, {{1, {"new", 0}}, {2, {"", 2.5}}, {3, {"", 1}}, {4, {"", 2}}}};
 }
 
