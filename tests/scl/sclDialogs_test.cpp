@@ -97,26 +97,9 @@ struct dialogOutcome {
     std::string errors;  // the error report, as `korval-station scl` writes it
 };
 
-// A memory stream whose text is read once it is closed.
-class memoryText {
-public:
-    memoryText() : file_(open_memstream(&buffer_, &size_)) {}
-    ~memoryText() { std::free(buffer_); }
-    std::FILE* file() const { return file_; }
-    std::string close() {
-        std::fclose(file_);
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
-
 dialogOutcome runDialog(const std::string& text, scriptedDialogOperator& ui) {
     const auto program = testProgram(text);
-    memoryText output, errors;
+    memoryOutput output, errors;
     {
         dialogTask task(*program, output.file(), errors.file(), ui);
         task.runToEnd();

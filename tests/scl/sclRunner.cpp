@@ -26,27 +26,6 @@ gstation& testStation() {
     return station;
 }
 
-// A memory stream whose text is read once it is closed.
-class memoryOutput {
-public:
-    memoryOutput() : file_(open_memstream(&buffer_, &size_)) {}
-    ~memoryOutput() {
-        if (file_) std::fclose(file_);
-        std::free(buffer_);
-    }
-    std::FILE* file() const { return file_; }
-    std::string close() {
-        std::fclose(file_);
-        file_ = nullptr;
-        return std::string(buffer_, size_);
-    }
-
-private:
-    char* buffer_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
-
 }  // namespace
 
 gsettingsStore& testMachineSettings() {

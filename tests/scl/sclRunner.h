@@ -1,9 +1,11 @@
 // Test support for the interpreter: runs a program text as a console task and
 // returns what it printed and the error it ended with; the machine settings of the
-// tests' station.
+// tests' station; memory streams for tasks built by the tests.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -34,6 +36,27 @@ struct sclRun {
     sclProgramArguments arguments;
     std::string input;  // lines read by INPUT and the questions
     sclTaskLimits limits;
+};
+
+// A memory stream whose text is read once it is closed.
+class memoryOutput {
+public:
+    memoryOutput() : file_(open_memstream(&buffer_, &size_)) {}
+    ~memoryOutput() {
+        if (file_) std::fclose(file_);
+        std::free(buffer_);
+    }
+    std::FILE* file() const { return file_; }
+    std::string close() {
+        std::fclose(file_);
+        file_ = nullptr;
+        return std::string(buffer_, size_);
+    }
+
+private:
+    char* buffer_ = nullptr;
+    size_t size_ = 0;
+    std::FILE* file_;
 };
 
 sclOutcome runScl(std::string_view text, const sclRun& options = {});
