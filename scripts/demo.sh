@@ -3,7 +3,9 @@
 # simulator plays its equipment on a pseudo-terminal and the station service polls
 # it, printing its event log and, every 10 seconds, its register values. Values
 # arrive at once; the battery voltage rises over its limit and falls back within a
-# minute, and the mains failure comes and goes every 30 seconds. It stops after
+# minute, and the mains failure comes and goes every 30 seconds. The station's
+# programs print on the console: the start-up report (appended to
+# build/demo/home/daily-report.txt) and the mains failure procedure. It stops after
 # KORVAL_DEMO_SECONDS (default 90) or at Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +15,7 @@ cmake -S . -B build/demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_TES
 cmake --build build/demo -j "$(nproc)"
 
 export KORVAL_HOME=${KORVAL_HOME:-$(pwd)/build/demo/home}
-tools=build/demo/tools
+tools=$(pwd)/build/demo/tools
 $tools/korval-station check examples/demo.stn
 $tools/korval-station scl examples/report.scl
 $tools/korval-images list examples/demo.korval-images
@@ -25,5 +27,8 @@ trap 'kill $simulator 2>/dev/null; wait $simulator 2>/dev/null; rm -rf "$run"' E
 for _ in $(seq 50); do [[ -e $run/equipment ]] && break; sleep 0.1; done
 echo "Simulator on $run/equipment; raise the mains failure with:"
 echo "  echo 'set MAINS_FAIL 1' | nc -UN $run/control"
+# The service runs in KORVAL_HOME, where the report program's relative file lands.
+station=$(pwd)/examples/demo.stn
+mkdir -p "$KORVAL_HOME" && cd "$KORVAL_HOME"
 timeout -s INT "${KORVAL_DEMO_SECONDS:-90}" \
-  $tools/korval-station serve --device "EQUIPMENT=$run/equipment" --watch 10 examples/demo.stn || [[ $? == 124 ]]
+  $tools/korval-station serve --device "EQUIPMENT=$run/equipment" --watch 10 "$station" || [[ $? == 124 ]]
