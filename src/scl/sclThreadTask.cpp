@@ -108,7 +108,10 @@ sclThreadTask::sclThreadTask(const gprogram& program, const sclProgramArguments&
 
 bool sclThreadTask::start(const gprogram& program, const sclProgramArguments& arguments, sclThreadConsole& console,
                           uint32_t delayMs) {
-    auto task = std::unique_ptr<sclThreadTask>(new sclThreadTask(program, arguments, console));
+    return launch(std::unique_ptr<sclThreadTask>(new sclThreadTask(program, arguments, console)), delayMs);
+}
+
+bool sclThreadTask::launch(std::unique_ptr<sclThreadTask> task, uint32_t delayMs) {
     threadTaskState& shared = state();
     const bool entered = shared.running.withLocked([&](std::vector<runningTask>& running) {
         if (shared.askedToEnd.isSet()) return false;

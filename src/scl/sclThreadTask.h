@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scl/sclTask.h"
@@ -53,7 +54,10 @@ private:
 // The text of message 59027 for an error of that task.
 gstr sclErrorReportText(const sclTask& task, const sclError& error);
 
-class sclThreadTask final : public sclTaskEnvironment {
+// A program on a thread of its own. The plain thread task is this class; the
+// other thread kinds (sclTriggeredTasks.h) derive from it and differ only in their
+// rules and in what they answer about their start.
+class sclThreadTask : public sclTaskEnvironment {
 public:
     // Starts program with the arguments after a start delay (cut short, without
     // running the program, when programs are asked to end). False when the start
@@ -74,8 +78,15 @@ public:
     bool doInput(const gstr& prompt, gstr& value) override;
     sclThreadConsole* threadConsole() override { return &console_; }
 
-private:
+protected:
     sclThreadTask(const gprogram& program, const sclProgramArguments& arguments, sclThreadConsole& console);
+    // Enters a task of any thread kind in the running list and starts its thread,
+    // which then owns it; false (and the task is destroyed) when the start condition
+    // forbids it.
+    static bool launch(std::unique_ptr<sclThreadTask> task, uint32_t delayMs);
+    const sclTask& task() const { return task_; }
+
+private:
     void runOnThread(uint32_t delayMs);
 
     sclThreadConsole& console_;
