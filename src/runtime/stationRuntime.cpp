@@ -3,7 +3,6 @@
 
 #include "registers/pendingChangeList.h"
 #include "scl/program.h"
-#include "scl/sclDataProcessorTask.h"
 #include "scl/sclTriggeredTasks.h"
 #include "station/station.h"
 
@@ -22,7 +21,8 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
       operatorConsole_(services_.programConsole
                            ? nullptr
                            : std::make_unique<sclOperatorConsole>(station.services().operatorInterface)),
-      programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_) {
+      programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_),
+      processors_(station, programConsole_) {
     station_.setRegisterObserver(*this);
     station_.setRunningStation(this);
 }
@@ -56,7 +56,7 @@ void gstationRuntime::startMessageProgram(gprogram& program, const gstr& driver,
 
 gprocessorResult gstationRuntime::processField(gprogram& program, gregister&, std::string_view field,
                                                bool reportFailure) {
-    return sclRunDataProcessor(program, field, programConsole_, reportFailure);
+    return processors_.run(program, field, reportFailure);
 }
 
 // Programs end first: until then they may still post register changes.

@@ -28,6 +28,7 @@
 #include "registers/registerObserver.h"
 #include "runtime/operatorOperations.h"
 #include "runtime/programScheduler.h"
+#include "scl/sclDataProcessorTask.h"
 #include "scl/sclRunningStation.h"
 #include "scl/sclThreadTask.h"
 
@@ -101,6 +102,7 @@ private:
     gprogramScheduler schedules_;
     std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
     sclThreadConsole& programConsole_;
+    sclDataProcessors processors_;  // after the console its errors go to
 };
 
 }  // namespace korval

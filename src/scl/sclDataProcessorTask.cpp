@@ -12,8 +12,8 @@ namespace {
 class sclDataProcessorTask final : public sclTaskEnvironment {
 public:
     sclDataProcessorTask(const gprogram& program, const sclProgramArguments& arguments, sclThreadConsole& errors,
-                         bool reportFailure)
-        : errors_(errors), reportFailure_(reportFailure), task_(program, arguments, *this) {}
+                         bool reportFailure, uint64_t memoryCeiling)
+        : errors_(errors), reportFailure_(reportFailure), task_(program, arguments, *this, memoryCeiling) {}
 
     sclTask& task() { return task_; }
 
@@ -96,9 +96,11 @@ gprocessorResult resultOf(const sclTask& task) {
 
 }  // namespace
 
-gprocessorResult sclRunDataProcessor(const gprogram& program, std::string_view field, sclThreadConsole& errors,
-                                     bool reportFailure) {
-    sclDataProcessorTask processor(program, fieldArguments(field), errors, reportFailure);
+sclDataProcessors::sclDataProcessors(const gdeclarationContext& station, sclThreadConsole& errors)
+    : errors_(errors), memoryCeiling_(sclMemoryCeiling(station)) {}
+
+gprocessorResult sclDataProcessors::run(const gprogram& program, std::string_view field, bool reportFailure) const {
+    sclDataProcessorTask processor(program, fieldArguments(field), errors_, reportFailure, memoryCeiling_);
     try {
         processor.task().run();
     } catch (const sclError& error) {

@@ -13,9 +13,21 @@
 
 namespace korval {
 
-// Runs program on field. A script error ends it with result.failed set; it is
-// reported to errors (as a thread task's error) only when reportFailure is set.
-gprocessorResult sclRunDataProcessor(const gprogram& program, std::string_view field, sclThreadConsole& errors,
-                                     bool reportFailure);
+// Runs the data processors of one station. Its memory ceiling is read once, when
+// it is made: a processor runs for every field, too often to read the machine
+// settings each time.
+class sclDataProcessors {
+public:
+    // errors: where the processors' reported failures go; it outlives this.
+    sclDataProcessors(const gdeclarationContext& station, sclThreadConsole& errors);
+
+    // Runs program on field. A script error ends it with result.failed set; it is
+    // reported to errors (as a thread task's error) only when reportFailure is set.
+    gprocessorResult run(const gprogram& program, std::string_view field, bool reportFailure) const;
+
+private:
+    sclThreadConsole& errors_;
+    uint64_t memoryCeiling_;
+};
 
 }  // namespace korval

@@ -137,7 +137,7 @@ TEST_F(triggeredTasks, aRemoteRequestSendsItsErrorBackInsteadOfShowingIt) {
 std::string process(const std::string& text, std::string_view field, recordingConsole& errors,
                     bool reportFailure = true) {
     const std::unique_ptr<gprogram> program = testProgram(text);
-    const gprocessorResult result = sclRunDataProcessor(*program, field, errors, reportFailure);
+    const gprocessorResult result = sclDataProcessors(program->station(), errors).run(*program, field, reportFailure);
     if (result.failed) return "failed";
     auto show = [](const auto& value) {
         if (!value) return std::string("-");
