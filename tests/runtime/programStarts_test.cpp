@@ -81,7 +81,16 @@ protected:
         ASSERT_EQ(line.receive(2), "K\r") << message;
         runtime->queue().postJob([] {}, gjobWait::untilDone);
     }
-    gregister& reg(const char* name) { return *station->registers().find(name); }
+    // Reads a register's state where it changes, on the processing queue.
+    template <class Read>
+    auto read(const char* name, Read reading) {
+        gregister& r = *station->registers().find(name);
+        decltype(reading(r)) value{};
+        runtime->queue().postJob([&] { value = reading(r); }, gjobWait::untilDone);
+        return value;
+    }
+    double level() { return read("LEVEL", [](gregister& r) { return r.getAnalogSupplement()->value(); }); }
+    bool noValue(const char* name) { return read(name, [](gregister& r) { return r.noValue(); }); }
 
     test::pseudoTerminal line;
     watchedConsole console;
@@ -90,21 +99,21 @@ protected:
 
 TEST_F(programStarts, aProcessorSetsItsRegisterAndTheMessageProgramSeesTheMessage) {
     send("V21");
-    EXPECT_FALSE(reg("LEVEL").noValue());
-    EXPECT_EQ(reg("LEVEL").getAnalogSupplement()->value(), 42.0);
+    EXPECT_FALSE(noValue("LEVEL"));
+    EXPECT_EQ(level(), 42.0);
     EXPECT_TRUE(console.waitFor("NOTE: RTU VALUE V21"));
 }
 
 TEST_F(programStarts, aProcessorThatKeepsFailingReportsOnceUntilItWorksAgain) {
     for (const char* message : {"V0", "V0", "V0", "V5", "V0", "V0"}) send(message);
-    EXPECT_EQ(reg("LEVEL").getAnalogSupplement()->value(), 10.0);
-    EXPECT_TRUE(reg("LEVEL").noValue()) << "the last field gave no result";
+    EXPECT_EQ(level(), 10.0);
+    EXPECT_TRUE(noValue("LEVEL")) << "the last field gave no result";
     EXPECT_EQ(console.countOf("DOUBLE: error 88"), 2u);
 }
 
 TEST_F(programStarts, triggerProgramsStartWhenTheirRegisterTurnsOnOrOffAndSummaryProgramsOnBoth) {
     send("A1");
-    EXPECT_EQ(reg("DOOR").condition(), gcondition::abnormal);
+    EXPECT_EQ(read("DOOR", [](gregister& r) { return r.condition(); }), gcondition::abnormal);
     EXPECT_TRUE(console.waitFor("OPENED: opened"));
     EXPECT_TRUE(console.waitFor("SUMMARY: summary"));
     send("A0");
