@@ -81,11 +81,11 @@ void gportRunner::postFields(const gdriverRecord& record, const gdriverResponse&
     const std::vector<gresponseField*>* fields = &port_.fieldsOf(message);
     gprogram* program = port_.messageControl();
     if (fields->empty() && !(program && services_.startProgram)) return;
-    services_.queue.postJob(
-        [fields, time = record.decodingTime(), program, start = services_.startProgram, data = std::move(data)] {
-            if (!fields->empty()) time->measure([&] { decodeFields(*fields, data); });
-            if (program && start) start(*program, data);
-        });
+    services_.queue.postJob([fields, time = record.decodingTime(), program, start = services_.startProgram,
+                             driver = record.driver().name(), name = message.name(), data = std::move(data)] {
+        if (!fields->empty()) time->measure([&] { decodeFields(*fields, data); });
+        if (program && start) start(*program, driver, name, data);
+    });
 }
 
 // The longest TIMEOUT of the masks of the port's messages.

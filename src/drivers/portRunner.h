@@ -28,6 +28,7 @@
 #include "drivers/captureSink.h"
 #include "drivers/driverRecord.h"
 #include "drivers/portState.h"
+#include "foundation/gstr.h"
 #include "foundation/gevent.h"
 #include "foundation/gguarded.h"
 #include "log/soundEvents.h"
@@ -62,9 +63,10 @@ struct gengineServices {
     geventSink& events;
     gprocessingQueue& queue;
     std::function<void(gsoundEvent)> playSound = nullptr;
-    // Starts the port's MESSAGE_CONTROL program bound to a message's data; called
-    // on the processing queue.
-    std::function<void(gprogram&, const std::string& data)> startProgram = nullptr;
+    // Starts the port's MESSAGE_CONTROL program for a message: the driver that
+    // received it, the message's name and its data; called on the processing queue.
+    std::function<void(gprogram&, const gstr& driver, const gstr& message, const std::string& data)> startProgram =
+        nullptr;
     // Each transaction once it is complete, on the port's thread (port windows).
     std::function<void(const gport&, const gcommandTransaction&)> transactionEnded = nullptr;
 };

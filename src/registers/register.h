@@ -92,6 +92,10 @@ public:
     // The programs run on each event, when declared.
     enum class controlEvent { on, off, acknowledge, mask, unmask };
     gprogram* control(controlEvent event) const;
+    // Also starts program on the event, after the register's own control program:
+    // PROGRAM's TRIGGER (on) and TRIGGER2 (off), a summary's PROGRAM (both). Added
+    // while the station loads only.
+    void addTriggeredProgram(controlEvent event, gprogram& program) { triggered_.push_back({event, &program}); }
 
     // Copies taken under the name lock. The title hides the declared object's, which
     // registers leave null because theirs changes at run time.
@@ -243,6 +247,11 @@ private:
     gprogram* ackControl_ = nullptr;
     gprogram* maskControl_ = nullptr;
     gprogram* unmaskControl_ = nullptr;
+    struct triggeredProgram {
+        controlEvent event;
+        gprogram* program;
+    };
+    std::vector<triggeredProgram> triggered_;
 
     gcondition condition_ = gcondition::normal;
     glatchState latchState_ = glatchState::notLatching;

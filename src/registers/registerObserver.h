@@ -7,6 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
+
+#include "foundation/gstr.h"
 
 namespace korval {
 
@@ -22,6 +26,16 @@ struct gregisterPredicates {
     bool operator==(const gregisterPredicates&) const = default;
 };
 
+// What a data processor left in its result variables; an absent value means the
+// program gave none of that type.
+struct gprocessorResult {
+    std::optional<double> number;  // RESULT
+    std::optional<uint32_t> whole; // RESULT, when it is a whole number from 0 to 4294967295
+    std::optional<gstr> text;      // RESULT$
+    std::optional<bool> flag;      // RESULT%
+    bool failed = false;           // a script error ended the program
+};
+
 class gregisterObserver {
 public:
     virtual ~gregisterObserver() = default;
@@ -35,6 +49,14 @@ public:
     virtual void alarmCountsPassed(const galarmCounts& now) { (void)now; }
     // Starts program as a task bound to the register, when programs may run.
     virtual void startProgram(gprogram& program, gregister& boundTo) { (void)program, (void)boundTo; }
+    // Runs program as the data processor of a field of boundTo's source, on the
+    // processing queue. A script error is reported only when reportFailure is set
+    // (the source reports a steady failure once). Nothing runs by default.
+    virtual gprocessorResult processField(gprogram& program, gregister& boundTo, std::string_view field,
+                                          bool reportFailure) {
+        (void)program, (void)boundTo, (void)field, (void)reportFailure;
+        return {};
+    }
     // The register's state changed in a way that opcode carries: every connected
     // remote computer gets gregister::transmitState for it, written at its version.
     virtual void stateChanged(gregister& changed, uint8_t opcode) { (void)changed, (void)opcode; }

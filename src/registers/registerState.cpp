@@ -147,7 +147,11 @@ void gregister::countChange(gregisterPredicates before) {
 }
 
 void gregister::startControl(controlEvent event) {
-    if (gprogram* program = control(event)) station().registerObserver().startProgram(*program, *this);
+    gregisterObserver& observer = station().registerObserver();
+    if (gprogram* program = control(event)) observer.startProgram(*program, *this);
+    for (const triggeredProgram& triggered : triggered_) {
+        if (triggered.event == event) observer.startProgram(*triggered.program, *this);
+    }
 }
 
 void gregister::notifyState(uint8_t opcode) {

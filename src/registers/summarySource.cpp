@@ -69,7 +69,13 @@ void gsummarySource::finish() {
     });
 }
 
+// The summary's PROGRAM starts each time the summary turns on (a member rose, which
+// a summary shows as a new transition even while on) and when it turns off.
 void gsummarySource::joinMembers() {
+    if (program_) {
+        owner_.addTriggeredProgram(gregister::controlEvent::on, *program_);
+        owner_.addTriggeredProgram(gregister::controlEvent::off, *program_);
+    }
     for (gregister* member : members_) member->addSummary(*this);
     unmasked_ = static_cast<int32_t>(
         std::count_if(members_.begin(), members_.end(), [](const gregister* m) { return !m->maskedOrInError(); }));

@@ -3,6 +3,7 @@
 
 #include "registers/pendingChangeList.h"
 #include "scl/program.h"
+#include "scl/sclTriggeredTasks.h"
 #include "station/station.h"
 
 namespace korval {
@@ -10,14 +11,18 @@ namespace korval {
 gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
     : station_(station),
       services_(std::move(services)),
-      engine_(station, {services_.events, queue_, services_.playSound}),
+      engine_(station, {services_.events, queue_, services_.playSound,
+                        [this](gprogram& program, const gstr& driver, const gstr& message, const std::string& data) {
+                            startMessageProgram(program, driver, message, data);
+                        }}),
       pings_(station),
       operations_({station_, queue_, engine_, services_.security}),
       schedules_(station, [this](const gprogram& program) { startProgram(program); }),
       operatorConsole_(services_.programConsole
                            ? nullptr
                            : std::make_unique<sclOperatorConsole>(station.services().operatorInterface)),
-      programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_) {
+      programConsole_(services_.programConsole ? *services_.programConsole : *operatorConsole_),
+      processors_(station, programConsole_) {
     station_.setRegisterObserver(*this);
     station_.setRunningStation(this);
 }
@@ -43,6 +48,16 @@ bool gstationRuntime::startProgram(const gprogram& program) {
 }
 
 void gstationRuntime::startProgram(gprogram& program, gregister&) { startProgram(program); }
+
+void gstationRuntime::startMessageProgram(gprogram& program, const gstr& driver, const gstr& message,
+                                          const std::string& data) {
+    sclDriverMessageTask::start(program, {driver, message, gstr(data)}, programConsole_);
+}
+
+gprocessorResult gstationRuntime::processField(gprogram& program, gregister&, std::string_view field,
+                                               bool reportFailure) {
+    return processors_.run(program, field, reportFailure);
+}
 
 // Programs end first: until then they may still post register changes.
 void gstationRuntime::stop(std::chrono::milliseconds programGrace) {

@@ -5,8 +5,12 @@
 //
 // Its programs run as plain thread tasks (scl/sclThreadTask.h): those declared
 // EXEC_AT_STARTUP when it starts, and those of register events (ON_CONTROL and the
-// others), which arrive on the processing queue and are only started there, never
-// run there, and those of SCHEDULE and INTERVAL by its scheduler's clock. Stopping asks running programs to end, then forces them.
+// others, PROGRAM's TRIGGER and TRIGGER2, a summary's PROGRAM), which arrive on the
+// processing queue and are only started there, never run there, and those of
+// SCHEDULE and INTERVAL by its scheduler's clock. A listening port's MESSAGE_CONTROL
+// program starts as a driver-message task, from the queue too. PROCESSOR programs
+// run on the queue itself, as data-processor tasks, one field at a time. Stopping
+// asks running programs to end, then forces them.
 //
 // Threads: construct, start, stop and destroy from the thread that owns the station
 // (the user-interface thread, or the service's main thread). The station must stay
@@ -24,6 +28,7 @@
 #include "registers/registerObserver.h"
 #include "runtime/operatorOperations.h"
 #include "runtime/programScheduler.h"
+#include "scl/sclDataProcessorTask.h"
 #include "scl/sclRunningStation.h"
 #include "scl/sclThreadTask.h"
 
@@ -83,6 +88,10 @@ private:
     void alarmCountsPassed(const galarmCounts& now) override;
     void post(std::function<void()> job) override;
     void startProgram(gprogram& program, gregister& boundTo) override;
+    gprocessorResult processField(gprogram& program, gregister& boundTo, std::string_view field,
+                                  bool reportFailure) override;
+    // A listening port's MESSAGE_CONTROL program, as a driver-message task.
+    void startMessageProgram(gprogram& program, const gstr& driver, const gstr& message, const std::string& data);
 
     gstation& station_;
     gruntimeServices services_;
@@ -93,6 +102,7 @@ private:
     gprogramScheduler schedules_;
     std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
     sclThreadConsole& programConsole_;
+    sclDataProcessors processors_;  // after the console its errors go to
 };
 
 }  // namespace korval

@@ -1,6 +1,8 @@
 // gprogram: CODE lines, program options and the line-number table.
 #include "scl/program.h"
 
+#include "registers/register.h"
+#include "registers/registerContext.h"
 #include "scl/sclError.h"
 #include "stationfile/declarationValues.h"
 #include "stationfile/stationKeywordIds.h"
@@ -19,6 +21,9 @@ greceiveResult gprogram::receiveKeyword(int32_t id, const gstr& value) {
         }
         case kwEXEC_AT_STARTUP: return yesNoOnce(value, execAtStartup_);
         case kwSHOW_ALWAYS: return yesNoOnce(value, showAlways_);
+        case kwIN_MENU: return yesNoOnce(value, inMenu_);
+        case kwTRIGGER:
+        case kwTRIGGER2: return receiveTrigger(value, id == kwTRIGGER);
         case kwINTERVAL: {
             if (intervalSeconds_) return greceiveResult::twice;
             gstr text;
@@ -41,6 +46,29 @@ greceiveResult gprogram::receiveKeyword(int32_t id, const gstr& value) {
         }
         default: return gdeclaredObject::receiveKeyword(id, value);
     }
+}
+
+// One field naming a register of the station, found or made by cross reference.
+greceiveResult gprogram::receiveTrigger(const gstr& value, bool turningOn) {
+    auto* registers = dynamic_cast<gregisterContext*>(&station());
+    gstr name;
+    greceiveResult result = nameField(value, name);
+    if (result != greceiveResult::accepted) return result;
+    if (!registers) return greceiveResult::badValue;
+    triggers_.push_back({registers->registers().crossReference(name, registers->undefinedReferences()), turningOn});
+    return result;
+}
+
+void gprogram::finish() {
+    gdeclaredObject::finish();
+    if (triggers_.empty()) return;
+    station().checkAtEndOfFile([this](std::string&) {
+        for (const registerTrigger& trigger : triggers_) {
+            trigger.watched->addTriggeredProgram(
+                trigger.turningOn ? gregister::controlEvent::on : gregister::controlEvent::off, *this);
+        }
+        return true;
+    });
 }
 
 const std::unordered_map<uint32_t, uint32_t>& gprogram::lineTable() const {

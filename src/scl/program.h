@@ -13,6 +13,8 @@
 
 namespace korval {
 
+class gregister;
+
 class gprogram final : public gdeclaredObject {
 public:
     using gdeclaredObject::gdeclaredObject;
@@ -20,6 +22,9 @@ public:
 
     const grecordType* recordType() const override { return &grecordType::of(grecordKind::program); }
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
+    // Binds the program to the registers its TRIGGER and TRIGGER2 lines name once
+    // the whole file is read (they may be declared after it).
+    void finish() override;
 
     // The CODE lines joined by line feeds, none after the last; null without CODE.
     const gstr& text() const { return text_; }
@@ -28,6 +33,8 @@ public:
     void setText(gstr text) { text_ = std::move(text); }
     bool execAtStartup() const { return execAtStartup_.value_or(false); }
     bool showAlways() const { return showAlways_.value_or(false); }
+    // IN_MENU: offered in the operator's program menu.
+    bool inMenu() const { return inMenu_.value_or(false); }
     // The INTERVAL period in seconds; 0 when not declared.
     uint32_t intervalSeconds() const { return intervalSeconds_; }
     // Null when not declared.
@@ -40,8 +47,16 @@ public:
     const std::unordered_map<uint32_t, uint32_t>& lineTable() const;
 
 private:
+    greceiveResult receiveTrigger(const gstr& value, bool turningOn);
+
     gstr text_;
-    std::optional<bool> execAtStartup_, showAlways_;
+    std::optional<bool> execAtStartup_, showAlways_, inMenu_;
+    // TRIGGER (turning on) and TRIGGER2 (turning off) registers, in file order.
+    struct registerTrigger {
+        gregister* watched;
+        bool turningOn;
+    };
+    std::vector<registerTrigger> triggers_;
     gstr limit_;
     uint32_t intervalSeconds_ = 0;
     std::vector<gprogramSchedule> schedules_;

@@ -12,6 +12,7 @@
 #include "scl/sclProgramStatements.h"
 #include "scl/sclTextFromNumbers.h"
 #include "scl/sclTextFunctions.h"
+#include "scl/sclTriggerFunctions.h"
 
 namespace korval {
 
@@ -123,8 +124,8 @@ const sclFunctionEntry functions[] = {
     {"MSGENABLED%"},
     {"SUSPENDED%"},
     // Task and station environment
-    {"BUFFER"},
-    {"BUFFER$"},
+    {"BUFFER", sclBufferFunction, {P}},
+    {"BUFFER$", sclBufferStringFunction},
     {"NETUP%"},
     {"PARAM"},
     {"PARAM$"},
@@ -133,10 +134,10 @@ const sclFunctionEntry functions[] = {
     {"PVAR", sclPvarFunction, {S}},
     {"PVAR$", sclPvarStringFunction, {S}},
     {"PVAR%", sclPvarBooleanFunction, {S}},
-    {"RTSPRM$"},
-    {"TRIGGER$"},
-    {"TRIGGERDRV$"},
-    {"TRIGGERMSG$"},
+    {"RTSPRM$", sclRtsParameterFunction, {P}},
+    {"TRIGGER$", sclTriggerFunction},
+    {"TRIGGERDRV$", sclTriggerDriverFunction},
+    {"TRIGGERMSG$", sclTriggerMessageFunction},
     {"USR$"},
     {"USRLVL"},
     {"USRPRV%"},

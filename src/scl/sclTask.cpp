@@ -31,12 +31,6 @@ std::unique_ptr<sclVariable> makeVariable(const gstr& name, uint32_t type, bool 
 // Megabytes, when "Settings\ScriptMemoryLimit" names none above 0.
 constexpr int32_t defaultMemoryLimit = 256;
 
-uint64_t memoryCeilingOf(const gprogram& program) {
-    const int32_t megabytes =
-        program.station().services().machineSettings.readNumber("Settings", "ScriptMemoryLimit", defaultMemoryLimit);
-    return uint64_t(megabytes > 0 ? megabytes : defaultMemoryLimit) << 20;
-}
-
 uint32_t typeOfName(const gstr& name) {
     const char last = name.isEmpty() ? '\0' : name[name.length() - 1];
     if (last == '$') return sclValue::STRING;
@@ -46,7 +40,17 @@ uint32_t typeOfName(const gstr& name) {
 
 }  // namespace
 
+uint64_t sclMemoryCeiling(const gdeclarationContext& station) {
+    const int32_t megabytes =
+        station.services().machineSettings.readNumber("Settings", "ScriptMemoryLimit", defaultMemoryLimit);
+    return uint64_t(megabytes > 0 ? megabytes : defaultMemoryLimit) << 20;
+}
+
 sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment)
+    : sclTask(program, arguments, environment, sclMemoryCeiling(program.station())) {}
+
+sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment,
+                 uint64_t memoryCeiling)
     : program_(program),
       environment_(environment),
       words_(sclKeywordTable::instance().words()),
@@ -54,7 +58,7 @@ sclTask::sclTask(const gprogram& program, const sclProgramArguments& arguments, 
       textLength_(program.text().length()),
       read_(text_),
       wordStart_(text_),
-      memoryCeiling_(memoryCeilingOf(program)),
+      memoryCeiling_(memoryCeiling),
       variableTable_(gnameHashPolicyNoCase::instance, 20),
       cache_(size_t(textLength_) + 1) {
     if (textLength_ >= nameBit) throw "program text too long in sclTask::sclTask()";

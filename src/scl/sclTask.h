@@ -79,11 +79,19 @@ public:
     virtual ~sclFileTable() = default;
 };
 
+// The machine setting "Settings\ScriptMemoryLimit" of the station's machine, in
+// bytes: the memory ceiling of the station's tasks.
+uint64_t sclMemoryCeiling(const gdeclarationContext& station);
+
 class sclTask final {
 public:
     // Creates, last to first, a scalar variable for each argument whose name is not
     // yet a variable. The environment outlives the task.
     sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment);
+    // The same with the memory ceiling already read (sclMemoryCeiling), for kinds
+    // that make many short tasks.
+    sclTask(const gprogram& program, const sclProgramArguments& arguments, sclTaskEnvironment& environment,
+            uint64_t memoryCeiling);
     sclTask(const sclTask&) = delete;
     sclTask& operator=(const sclTask&) = delete;
     ~sclTask();

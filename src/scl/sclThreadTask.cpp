@@ -15,6 +15,7 @@
 #include "foundation/gevent.h"
 #include "foundation/gguarded.h"
 #include "foundation/messageText.h"
+#include "platform/dialogForm.h"
 #include "platform/operatorInterface.h"
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"
@@ -88,6 +89,10 @@ gstr sclErrorReportText(const sclTask& task, const sclError& error) {
     return fillMessage(errorReportText, {task.programName().view(), sclErrorText(error.number)});
 }
 
+bool sclThreadConsole::confirm(const sclTask&, sclQuestionStyle, const gstr&) { return false; }
+bool sclThreadConsole::input(const sclTask&, const gstr&, gstr&) { return false; }
+int32_t sclThreadConsole::dialog(const sclTask&, gdialogForm&) { return gdialogCancelled; }
+
 void sclOperatorConsole::print(const sclTask&, sclPrintKind kind, const gstr& text) {
     operator_.messageBox(text.view(), gmessageButtons::Ok,
                          kind == sclPrintKind::error ? gmessageIcon::Error : gmessageIcon::Information);
@@ -110,7 +115,10 @@ sclThreadTask::sclThreadTask(const gprogram& program, const sclProgramArguments&
 
 bool sclThreadTask::start(const gprogram& program, const sclProgramArguments& arguments, sclThreadConsole& console,
                           uint32_t delayMs) {
-    auto task = std::unique_ptr<sclThreadTask>(new sclThreadTask(program, arguments, console));
+    return launch(std::unique_ptr<sclThreadTask>(new sclThreadTask(program, arguments, console)), delayMs);
+}
+
+bool sclThreadTask::launch(std::unique_ptr<sclThreadTask> task, uint32_t delayMs) {
     threadTaskState& shared = state();
     const bool entered = shared.running.withLocked([&](std::vector<runningTask>& running) {
         if (shared.askedToEnd.isSet()) return false;

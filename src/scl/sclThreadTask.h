@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "scl/sclTask.h"
@@ -28,12 +29,13 @@ public:
     virtual ~sclThreadConsole() = default;
     // PRINT, INFO, ERRMSG hand their text over.
     virtual void print(const sclTask& task, sclPrintKind kind, const gstr& text) = 0;
+    // The questions. A console without an operator declines them, as here.
     // ASK, CONFIRM: true when the operator agreed.
-    virtual bool confirm(const sclTask& task, sclQuestionStyle style, const gstr& question) = 0;
+    virtual bool confirm(const sclTask& task, sclQuestionStyle style, const gstr& question);
     // INPUT: true when accepted, value then holds the text.
-    virtual bool input(const sclTask& task, const gstr& prompt, gstr& value) = 0;
+    virtual bool input(const sclTask& task, const gstr& prompt, gstr& value);
     // DIALOG: the form's result, the operator's entries in its values.
-    virtual int32_t dialog(const sclTask& task, gdialogForm& form) = 0;
+    virtual int32_t dialog(const sclTask& task, gdialogForm& form);
     // A script error ended the program.
     virtual void reportError(const sclTask& task, const sclError& error) = 0;
 };
@@ -46,7 +48,6 @@ public:
     explicit sclOperatorConsole(goperatorInterface& operatorInterface) : operator_(operatorInterface) {}
     void print(const sclTask& task, sclPrintKind kind, const gstr& text) override;
     bool confirm(const sclTask& task, sclQuestionStyle style, const gstr& question) override;
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
     int32_t dialog(const sclTask& task, gdialogForm& form) override;
     void reportError(const sclTask& task, const sclError& error) override;
 
@@ -57,7 +58,10 @@ private:
 // The text of message 59027 for an error of that task.
 gstr sclErrorReportText(const sclTask& task, const sclError& error);
 
-class sclThreadTask final : public sclTaskEnvironment {
+// A program on a thread of its own. The plain thread task is this class; the
+// other thread kinds (sclTriggeredTasks.h) derive from it and differ only in their
+// rules and in what they answer about their start.
+class sclThreadTask : public sclTaskEnvironment {
 public:
     // Starts program with the arguments after a start delay (cut short, without
     // running the program, when programs are asked to end). False when the start
@@ -79,8 +83,15 @@ public:
     int32_t doDialog(gdialogForm& form) override;
     sclThreadConsole* threadConsole() override { return &console_; }
 
-private:
+protected:
     sclThreadTask(const gprogram& program, const sclProgramArguments& arguments, sclThreadConsole& console);
+    // Enters a task of any thread kind in the running list and starts its thread,
+    // which then owns it; false (and the task is destroyed) when the start condition
+    // forbids it.
+    static bool launch(std::unique_ptr<sclThreadTask> task, uint32_t delayMs);
+    const sclTask& task() const { return task_; }
+
+private:
     void runOnThread(uint32_t delayMs);
 
     sclThreadConsole& console_;

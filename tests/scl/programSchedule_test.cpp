@@ -1,5 +1,5 @@
-// SCHEDULE and INTERVAL values of a PROGRAM: what reads, what a station file
-// refuses.
+// SCHEDULE, INTERVAL, TRIGGER, TRIGGER2 and IN_MENU values of a PROGRAM: what
+// reads, what a station file refuses.
 #include <gtest/gtest.h>
 
 #include "scl/program.h"
@@ -66,6 +66,32 @@ TEST_F(programClock, aMalformedScheduleOrIntervalRejectsTheStation) {
     const gprogram& program = *station->programs().find("P");
     EXPECT_EQ(program.schedules().size(), 2u);
     EXPECT_EQ(program.intervalSeconds(), 60u);
+}
+
+TEST_F(programClock, triggerLinesNameRegistersAndInMenuIsYesOrNo) {
+    const char* reg = "BISTATE_REG R\n LEVEL ALARM\nEND\n";
+    const struct {
+        const char* lines;
+        gloadCode code;
+    } cases[] = {
+        {" TRIGGER R\n TRIGGER2 R\n IN_MENU YES", gloadCode::ok},
+        {" TRIGGER LATER", gloadCode::ok},  // declared after the program
+        {" TRIGGER NOWHERE", gloadCode::undefinedName},
+        {" TRIGGER R, S", gloadCode::badValue},
+        {" TRIGGER2 \"\"", gloadCode::badValue},
+        {" IN_MENU MAYBE", gloadCode::badValue},
+        {" IN_MENU YES\n IN_MENU NO", gloadCode::keywordTwice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        station = std::make_unique<gstation>(gstationServices{ui, events, *settings});
+        EXPECT_EQ(load(std::string(reg) + "PROGRAM P\n" + c.lines + "\n CODE \"END\"\nEND\nBISTATE_REG LATER\nEND\n").code,
+                  c.code);
+    }
+    station = std::make_unique<gstation>(gstationServices{ui, events, *settings});
+    ASSERT_EQ(load(std::string(reg) + "PROGRAM P\n IN_MENU YES\nEND\nPROGRAM Q\nEND\n").code, gloadCode::ok);
+    EXPECT_TRUE(station->programs().find("P")->inMenu());
+    EXPECT_FALSE(station->programs().find("Q")->inMenu());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,51 +12,13 @@
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
 #include "sclRunner.h"
+#include "support/recordingConsole.h"
 #include "support/stationFixture.h"
 
 namespace korval::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Keeps what the tasks print and the errors they end with.
-class recordingConsole final : public sclThreadConsole {
-public:
-    void print(const sclTask&, sclPrintKind, const gstr& text) override {
-        std::lock_guard lock(mutex_);
-        printed += text.view();
-    }
-    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
-    int32_t dialog(const sclTask&, gdialogForm&) override { return gdialogCancelled; }
-    void reportError(const sclTask& task, const sclError& error) override {
-        std::lock_guard lock(mutex_);
-        errors.push_back({error.number, task.lineOf(error.position), std::string(task.programName().view())});
-    }
-    struct reported {
-        sclErr number;
-        uint32_t line;
-        std::string program;
-    };
-    void clear() {
-        std::lock_guard lock(mutex_);
-        printed.clear();
-        errors.clear();
-    }
-    std::string output() {
-        std::lock_guard lock(mutex_);
-        return printed;
-    }
-    std::vector<reported> reports() {
-        std::lock_guard lock(mutex_);
-        return errors;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string printed;
-    std::vector<reported> errors;
-};
 
 // Programs declared in the station: MAIN holds each case's text.
 class programTasks : public stationFixture {

@@ -177,6 +177,35 @@ TEST_F(stationService, RunsItsProgramsAndPrintsTheirConsoleLinesAfterTheirNames)
     EXPECT_EQ(exitStatus(service), 0);
 }
 
+// Programs started by the station's data: a PROCESSOR sets its register from each
+// reply, one that fails on every reply reports its error once, and a TRIGGER
+// program starts when the door's alarm rises.
+TEST_F(stationService, RunsTheProgramsThatItsDataStarts) {
+    const std::string stationText = std::string(station) +
+        "DIGITAL_REG TWICE\n SOURCE PROCESSOR\n  RESPONSE LINE, RTU, STATUS_REPLY\n  OFFSET 1\n  LENGTH 1\n"
+        "  PROGRAM DOUBLE\n END\nEND\n"
+        "ANALOG_REG FAULTY\n SOURCE PROCESSOR\n  RESPONSE LINE, RTU, STATUS_REPLY\n  OFFSET 1\n  PROGRAM BAD\n END\nEND\n"
+        "PROGRAM DOUBLE\n CODE \"RESULT = FIELD * 2 + 10\"\nEND\n"
+        "PROGRAM BAD\n CODE \"PRINT FIELD$\"\nEND\n"
+        "PROGRAM OPENED\n TRIGGER DOOR\n CODE \"PRINT \\\"ouverte\\\"\"\nEND\n";
+    childRun service = serve({"--watch", "1"}, stationText);
+    const milliseconds wait(5000);
+    std::string out = readUntil(service.out, "  TWICE = 10\n", wait);
+    EXPECT_NE(out.find("  TWICE = 10\n"), std::string::npos) << out;
+    command("set DOOR 1");
+    out = readUntil(service.out, "OPENED: ouverte\n", wait);
+    EXPECT_NE(out.find("OPENED: ouverte\n"), std::string::npos) << out;
+    out = readUntil(service.out, "  TWICE = 12\n", wait);
+    EXPECT_NE(out.find("  TWICE = 12\n"), std::string::npos) << out;
+    kill(service.pid, SIGTERM);
+    const std::string errors = readFor(service.err, 1 << 16, wait);
+    EXPECT_EQ(exitStatus(service), 0);
+    const std::string report = "BAD: error 30 line 1: Inappropriate command\n";
+    const size_t first = errors.find(report);
+    EXPECT_NE(first, std::string::npos) << errors;
+    EXPECT_EQ(errors.find(report, first + 1), std::string::npos) << "once, though it failed on every reply";
+}
+
 // A program waiting with a flag ends when asked; one that never ends is forced by a
 // second stop signal at once, or after the grace period without one.
 TEST_F(stationService, EndsItsProgramsWhenStopped) {

@@ -89,9 +89,6 @@ public:
             rest.remove_prefix(end + 1);
         }
     }
-    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
-    int32_t dialog(const sclTask&, gdialogForm&) override { return gdialogCancelled; }
     void reportError(const sclTask& task, const sclError& error) override {
         std::fprintf(stderr, "%s: error %d line %u: %s\n", task.programName().c_str(), sclErrorNumber(error.number),
                      task.lineOf(error.position), sclErrorText(error.number));
