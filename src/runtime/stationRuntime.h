@@ -84,6 +84,15 @@ private:
     void post(std::function<void()> job) override;
     void startProgram(gprogram& program, gregister& boundTo) override;
 
+    // What programs do to registers (programRegisterChanges.cpp).
+    void queueRegisterChange(std::function<void()> change) override;
+    void queueUserMask(gregister& target, bool on) override;
+    void queueLimit(gregister& target, limitSide side, double value) override;
+    void queueResponseTime(gregister& target, int32_t ms) override;
+    void setRegisterTitle(gregister& target, const gstr& title) override;
+    void setLogStrings(gregister& target, const gstr& on, const gstr& off) override;
+    const gsecurity* security() const override { return services_.security; }
+
     gstation& station_;
     gruntimeServices services_;
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it
