@@ -5,6 +5,8 @@
 // what a program may do when no runtime runs its station.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +18,8 @@
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
 #include "support/stationFixture.h"
+#include "support/temporaryHome.h"
+#include "users/security.h"
 
 namespace korval::test {
 namespace {
@@ -81,7 +85,7 @@ protected:
         ASSERT_EQ(load(text).code, gloadCode::ok);
         if (running == atWork::yes) runtime = std::make_unique<gstationRuntime>(*station, services());
     }
-    gruntimeServices services() { return {events, nullptr, nullptr, nullptr, &console}; }
+    gruntimeServices services() { return {events, nullptr, nullptr, security.get(), &console}; }
     static std::string codeLines(const std::string& text) {
         std::string out;
         size_t start = 0;
@@ -114,7 +118,20 @@ protected:
     gregister& reg(const char* name) { return *station->registers().find(gstr(name)); }
     void onQueue(std::function<void()> job) { runtime->queue().postJob(std::move(job), gjobWait::untilDone); }
 
+    // Users of this computer, with "chief" of level 3 signed on here.
+    void signOnChief() {
+        const auto id = freshFolder("id") / "machine-id";
+        std::ofstream(id) << "0123456789abcdef0123456789abcdef\n";
+        setenv("KORVAL_MACHINE_ID_FILE", id.c_str(), 1);
+        security = std::make_unique<gsecurity>(
+            gsecurityServices{ui, events, *settings, freshFolder("users") / "users"});
+        ASSERT_EQ(security->addUser("chief", "secret5", "secret5").outcome, guserOutcome::done);
+        ASSERT_EQ(security->setUserLevel("chief", 3).outcome, guserOutcome::done);
+        ASSERT_EQ(security->signOn("chief", "secret5", gsignOnSource::local()), gsignOnOutcome::signedOn);
+    }
+
     recordingConsole console;
+    std::unique_ptr<gsecurity> security;  // before the runtime, which uses it
     std::unique_ptr<gstationRuntime> runtime;
 };
 
@@ -259,6 +276,17 @@ TEST_F(programsAtWork, withoutARuntimeProgramsReadTheStationButChangeNothing) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, sclErr::inappropriateCommand);
     EXPECT_EQ(error->line, 2);
+}
+
+// Privileges 1 (AcknowledgeLevel, 2), 9 (SetNameLevel, 4) and 12 (none: the highest level).
+TEST_F(programsAtWork, readTheUserSignedOnHereAndTheLevelsInForce) {
+    const char* program = "PRINT USR$; \"|\"; USRLVL, USRPRV%(1), USRPRV%(9), USRPRV%(12)";
+    EXPECT_EQ(runAll({program}), "|0\tfaux\tfaux\tfaux") << "nobody signed on";
+    runtime.reset();
+    sclThreadTasks::allowStarts();
+    signOnChief();
+    station = std::make_unique<gstation>(gstationServices{ui, events, *settings});
+    EXPECT_EQ(runAll({program}), "chief|2\tvrai\tfaux\tfaux");
 }
 
 TEST_F(programsAtWork, aParameterSetByAProgramIsStoredForTheNextLoad) {
