@@ -49,6 +49,17 @@ lastValue readLast(sclTask& task, uint32_t mask) {
     return last;
 }
 
+// The station at work, asked for once the arguments were checked (error 30 without one).
+class stationToChange {
+public:
+    stationToChange(const sclTask& task, uint32_t statement) : task_(task), statement_(statement) {}
+    sclRunningStation& operator()() const { return sclStationToChange(task_, statement_); }
+
+private:
+    const sclTask& task_;
+    uint32_t statement_;
+};
+
 // Statements of one register argument: r$, then change it.
 template <class Change>
 sclState onRegister(sclTask& task, Change change) {
@@ -58,21 +69,22 @@ sclState onRegister(sclTask& task, Change change) {
     return task.endOf(r.end);
 }
 
-// Statements of a register and a value: r$, v, then change it.
+// Statements of a register and a value: r$, v, then change checks the register's
+// class and the value before it asks for the station.
 template <class Change>
 sclState onRegisterWithValue(sclTask& task, uint32_t mask, Change change) {
-    const uint32_t statement = task.wordPosition();
+    const stationToChange station(task, task.wordPosition());
     const namedRegister r = readRegister(task, sclArgumentEnd::more);
     lastValue last = readLast(task, mask);
-    change(sclStationToChange(task, statement), r, last);
+    change(station, r, last);
     return task.endOf(last.end);
 }
 
 sclState setLimit(sclTask& task, limitSide side) {
-    return onRegisterWithValue(task, sclValue::NUMBER, [&task, side](sclRunningStation& station,
+    return onRegisterWithValue(task, sclValue::NUMBER, [&task, side](const stationToChange& station,
                                                                      const namedRegister& r, const lastValue& x) {
         sclAnalogOf(task, r.target, r.position);
-        station.queueLimit(r.target, side, x.value.number());
+        station().queueLimit(r.target, side, x.value.number());
     });
 }
 
@@ -102,8 +114,8 @@ void setLogString(sclRunningStation& station, gregister& r, logEvent which, cons
 
 sclState setLogStringStatement(sclTask& task, logEvent which) {
     return onRegisterWithValue(task, sclValue::STRING,
-                               [which](sclRunningStation& station, const namedRegister& r, const lastValue& s) {
-                                   setLogString(station, r.target, which, s.value.string());
+                               [which](const stationToChange& station, const namedRegister& r, const lastValue& s) {
+                                   setLogString(station(), r.target, which, s.value.string());
                                });
 }
 
@@ -117,9 +129,9 @@ sclState revertLogStringStatement(sclTask& task, logEvent which) {
 
 sclState sclSetanaval(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::NUMBER,
-                               [&task](sclRunningStation& station, const namedRegister& r, const lastValue& x) {
+                               [&task](const stationToChange& station, const namedRegister& r, const lastValue& x) {
                                    ganalogSupplement& analog = sclAnalogOf(task, r.target, r.position);
-                                   station.queueRegisterChange([&analog, v = x.value.number()] { analog.store(v); });
+                                   station().queueRegisterChange([&analog, v = x.value.number()] { analog.store(v); });
                                });
 }
 
@@ -131,9 +143,9 @@ sclState sclClranamax(sclTask& task, sclState) { return clearLimit(task, limitSi
 // A program's value takes effect at once, without the response time.
 sclState sclSetbstval(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::BOOLEAN,
-                               [&task](sclRunningStation& station, const namedRegister& r, const lastValue& b) {
+                               [&task](const stationToChange& station, const namedRegister& r, const lastValue& b) {
                                    gbistateSupplement& bistate = sclBistateOf(task, r.target, r.position);
-                                   station.queueRegisterChange(
+                                   station().queueRegisterChange(
                                        [&bistate, on = b.value.boolean()] { bistate.setValue(on, true); });
                                });
 }
@@ -142,29 +154,29 @@ sclState sclSetbstval(sclTask& task, sclState) {
 // are cut to the longest it holds.
 sclState sclSetbstdly(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::NUMBER,
-                               [&task](sclRunningStation& station, const namedRegister& r, const lastValue& s) {
+                               [&task](const stationToChange& station, const namedRegister& r, const lastValue& s) {
                                    sclBistateOf(task, r.target, r.position);
                                    const uint32_t ms = sclDelayMilliseconds(task, s.value.number(), s.position);
                                    const uint32_t longest = std::numeric_limits<int32_t>::max();
-                                   station.queueResponseTime(r.target, static_cast<int32_t>(std::min(ms, longest)));
+                                   station().queueResponseTime(r.target, static_cast<int32_t>(std::min(ms, longest)));
                                });
 }
 
 // The register keeps the unsigned value in its signed store; DIGVAL reads it back.
 sclState sclSetdigval(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::UNSIGNED,
-                               [&task](sclRunningStation& station, const namedRegister& r, const lastValue& n) {
+                               [&task](const stationToChange& station, const namedRegister& r, const lastValue& n) {
                                    gdigitalSupplement& digital = sclDigitalOf(task, r.target, r.position);
                                    const auto value = static_cast<int32_t>(n.value.unsignedValue());
-                                   station.queueRegisterChange([&digital, value] { digital.store(value); });
+                                   station().queueRegisterChange([&digital, value] { digital.store(value); });
                                });
 }
 
 sclState sclSetstrval(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::STRING,
-                               [&task](sclRunningStation& station, const namedRegister& r, lastValue& s) {
+                               [&task](const stationToChange& station, const namedRegister& r, lastValue& s) {
                                    gstringSupplement& text = sclStringOf(task, r.target, r.position);
-                                   station.queueRegisterChange(
+                                   station().queueRegisterChange(
                                        [&text, value = std::move(s.value.string())] { text.store(value); });
                                });
 }
@@ -196,8 +208,8 @@ sclState sclUnhide(sclTask& task, sclState) {
 
 sclState sclSetregname(sclTask& task, sclState) {
     return onRegisterWithValue(task, sclValue::STRING,
-                               [](sclRunningStation& station, const namedRegister& r, const lastValue& s) {
-                                   station.setRegisterTitle(r.target, s.value.string());
+                               [](const stationToChange& station, const namedRegister& r, const lastValue& s) {
+                                   station().setRegisterTitle(r.target, s.value.string());
                                });
 }
 

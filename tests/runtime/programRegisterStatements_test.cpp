@@ -268,14 +268,19 @@ TEST_F(programsAtWork, readersFollowTheMaskedAndInErrorRules) {
 
 TEST_F(programsAtWork, withoutARuntimeProgramsReadTheStationButChangeNothing) {
     open({"PRINT ANAVAL(\"A\"), ANAMAX(\"A\"), REGNAME$(\"A\"), PARAM$(\"P\"), USR$; USRLVL, NETUP%\n"
-          "SETANAVAL \"A\", 1"},
+          "SETANAVAL \"A\", 1",
+          "SETANAVAL \"D\", 1"},
          atWork::no);
     run("P1");
     EXPECT_EQ(console.takeOutput(), "0\t100\tA\tstart\t0\tfaux");
-    const auto error = console.takeError();
+    auto error = console.takeError();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number, sclErr::inappropriateCommand);
     EXPECT_EQ(error->line, 2);
+    run("P2");
+    error = console.takeError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->number, sclErr::registerOfWrongType) << "the arguments are checked first";
 }
 
 // Privileges 1 (AcknowledgeLevel, 2), 9 (SetNameLevel, 4) and 12 (none: the highest level).
