@@ -232,8 +232,6 @@ INSTANTIATE_TEST_SUITE_P(registersAndParameters, readBack, ::testing::Values(
     readBackCase{"a parameter's register follows it", {"SETPARAM \"P\", 12", "PRINT ANAVAL(\"FOLLOWS\")"}, "12"}
 ));
 
-// A data processor may use them on the processing queue, where nothing may wait
-// for the queue: the operations run at once there.
 TEST_F(programsAtWork, titlesAndLogStringsShowAtOnceAndRevert) {
     open({"SETREGNAME \"B\", \"Pump\"\nSETONLOGSTR \"B\", \"^1 started\"\n"
           "PRINT REGNAME$(\"B\"); \"|\"; ONLOGSTR$(\"B\"); \"|\"; OFFLOGSTR$(\"B\")\n"
@@ -242,6 +240,20 @@ TEST_F(programsAtWork, titlesAndLogStringsShowAtOnceAndRevert) {
     run("P1");
     EXPECT_FALSE(console.takeError());
     EXPECT_EQ(console.takeOutput(), "Pump|Pump started|Alarme Pump normale\nB|Alarme B|stopped");
+}
+
+// A data processor may use them on the processing queue, where nothing may wait
+// for the queue: the operations run at once there.
+TEST_F(programsAtWork, titlesSetOnTheProcessingQueueItselfDoNotWaitForIt) {
+    open({});
+    sclRunningStation* running = station->runningStation();
+    ASSERT_NE(running, nullptr);
+    onQueue([&] {
+        running->setRegisterTitle(reg("A"), gstr("Tank"));
+        running->setLogStrings(reg("A"), gstr("full"), gstr());
+    });
+    EXPECT_EQ(reg("A").logTitle(), "Tank");
+    EXPECT_EQ(reg("A").transitionText(gregister::logEvent::on), "full");
 }
 
 TEST_F(programsAtWork, readersFollowTheMaskedAndInErrorRules) {
