@@ -12,14 +12,14 @@ bool gprocessingQueue::postJob(std::unique_ptr<gjob> job, gjobWait wait) {
         job->run();
         return true;
     }
-    std::shared_ptr<gevent> done = job->doneEvent();
+    std::shared_ptr<gevent> done = wait == gjobWait::untilDone ? job->doneEvent() : nullptr;
     {
         std::lock_guard lock(mutex_);
         if (closed_) return false;  // job is destroyed here, unrun
         jobs_.push_back(std::move(job));
     }
     posted_.notify_one();
-    if (wait == gjobWait::untilDone) done->wait();
+    if (done) done->wait();
     return true;
 }
 

@@ -22,14 +22,21 @@ namespace korval {
 
 class gjob {
 public:
-    gjob() : done_(std::make_shared<gevent>()) {}
-    virtual ~gjob() { done_->set(); }
+    gjob() = default;
+    virtual ~gjob() {
+        if (done_) done_->set();
+    }
     gjob(const gjob&) = delete;
     gjob& operator=(const gjob&) = delete;
 
     virtual void run() = 0;
-    // Signalled once the job has run, or was destroyed unrun.
-    std::shared_ptr<gevent> doneEvent() const { return done_; }
+    // Signalled once the job has run, or was destroyed unrun. Made on the first
+    // call, which must come before the job is posted: most jobs are never waited
+    // for, and an event for each would cost the queue more than many jobs do.
+    std::shared_ptr<gevent> doneEvent() {
+        if (!done_) done_ = std::make_shared<gevent>();
+        return done_;
+    }
 
 private:
     std::shared_ptr<gevent> done_;

@@ -26,8 +26,12 @@ void gevent::wait() const {
     changed_.wait(lock, [this] { return signalled_; });
 }
 
+// A zero limit only looks: a timed wait whose deadline has passed still costs a
+// sleep of the kernel's timer slack (some 50 to 100 us), which a program's check
+// before every statement cannot afford.
 bool gevent::waitFor(std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
+    if (limit <= std::chrono::milliseconds::zero()) return signalled_;
     return changed_.wait_for(lock, limit, [this] { return signalled_; });
 }
 

@@ -150,19 +150,16 @@ greceiveResult ganalogSupplement::insertDeclaredPoint(double x, double y) {
 void ganalogSupplement::finish() {
     const gregisterSettings stored = owner().settings();
     if (std::optional<gcalibration> loaded = gcalibration::load(stored)) calibration_ = std::move(*loaded);
-    loadLimit(settingLowLimit, low_, noLowLimit);
-    loadLimit(settingHighLimit, high_, noHighLimit);
+    low_ = loadLimit(settingLowLimit, low_, noLowLimit);
+    high_ = loadLimit(settingHighLimit, high_, noHighLimit);
 }
 
 // "<none>" is the absent limit; a text that is not a number leaves the declared one.
-void ganalogSupplement::loadLimit(std::string_view name, double& limit, double absent) const {
+double ganalogSupplement::loadLimit(std::string_view name, double declared, double absent) const {
     const std::optional<gstr> text = owner().settings().readText(name);
-    if (!text || text->view().size() > limitTextLimit) return;
-    if (text->view() == noLimitText) {
-        limit = absent;
-    } else if (std::optional<double> number = readDecimal(text->view())) {
-        limit = *number;
-    }
+    if (!text || text->view().size() > limitTextLimit) return declared;
+    if (text->view() == noLimitText) return absent;
+    return readDecimal(text->view()).value_or(declared);
 }
 
 void ganalogSupplement::saveLimit(std::string_view name, double limit, double absent) const {

@@ -95,11 +95,13 @@ private:
     greceiveResult receiveCalibrate(const gstr& value);
     greceiveResult receiveUnits(const gstr& value);
     greceiveResult receiveDecimals(const gstr& value);
-    void loadLimit(std::string_view name, double& limit, double absent) const;
+    // The stored limit of that name; declared when none is stored or it does not read.
+    double loadLimit(std::string_view name, double declared, double absent) const;
     void saveLimit(std::string_view name, double limit, double absent) const;
 
     std::atomic<double> value_{0};
-    double low_ = noLowLimit, high_ = noHighLimit;
+    // Written on the processing queue; programs read them (ANAMIN, ANAMAX).
+    std::atomic<double> low_{noLowLimit}, high_{noHighLimit};
     bool below_ = false, above_ = false;
     std::optional<double> declaredLow_, declaredHigh_;
     std::optional<bool> setLimits_, setUnits_, setDecimals_;

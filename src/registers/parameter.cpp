@@ -1,5 +1,5 @@
-// gparameter: DEFAULT, the stored value read when the declaration ends, and the
-// value passed on to the registers that follow it.
+// gparameter: DEFAULT, the stored value read when the declaration ends, a
+// program's new value, and the value passed on to the registers that follow it.
 #include "registers/parameter.h"
 
 #include "platform/settingsStore.h"
@@ -20,10 +20,13 @@ greceiveResult gparameter::receiveKeyword(int32_t id, const gstr& value) {
 
 void gparameter::finish() {
     gsettingsStore& settings = station().services().machineSettings;
+    gstr loaded = default_.isNull() ? gstr("") : default_;
     if (auto stored = settings.readText(settingsKey(station().fileName()), std::string(name().view()))) {
-        value_ = gstr(*stored);
-    } else {
-        value_ = default_.isNull() ? gstr("") : default_;
+        loaded = gstr(*stored);
+    }
+    {
+        std::lock_guard lock(valueLock_);
+        value_ = std::move(loaded);
     }
     station().checkAtEndOfFile([this](std::string&) {
         passValue();
@@ -32,8 +35,23 @@ void gparameter::finish() {
     gdeclaredIn::finish();
 }
 
+gstr gparameter::value() const {
+    std::lock_guard lock(valueLock_);
+    return value_;
+}
+
+bool gparameter::setValue(const gstr& value) {
+    {
+        std::lock_guard lock(valueLock_);
+        value_ = value;
+    }
+    return station().services().machineSettings.writeText(settingsKey(station().fileName()), std::string(name().view()),
+                                                   value.view());
+}
+
 void gparameter::passValue() const {
-    for (gparameterFollower* follower : followers_) follower->parameterValue(value_);
+    const gstr passed = value();
+    for (gparameterFollower* follower : followers_) follower->parameterValue(passed);
 }
 
 }  // namespace korval

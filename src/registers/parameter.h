@@ -1,11 +1,15 @@
 // gparameter: a station parameter, a named text that programs read and change.
 // Its value survives restarts in the machine settings, per station file; the
 // declared DEFAULT applies while nothing is stored.
+//
+// Threads: the value is read and replaced under its lock from any thread; passing
+// it on changes registers, so it runs on the processing queue (or while loading).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "foundation/glightMutex.h"
 #include "registers/registerContext.h"
 #include "stationfile/declaredObject.h"
 
@@ -27,7 +31,11 @@ public:
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     void finish() override;
 
-    const gstr& value() const { return value_; }
+    gstr value() const;  // a copy taken under the lock
+    // A program's new value: replaced and stored in the machine settings at once;
+    // the caller then has it passed on. False when the settings could not store it
+    // (the value still holds until the station is loaded again).
+    bool setValue(const gstr& value);
     const gstr& defaultText() const { return default_; }  // null when not declared
 
     // Followers are not owned. The value loaded with the station is passed on once
@@ -41,7 +49,8 @@ public:
 
 private:
     gstr default_;
-    gstr value_;
+    mutable glightMutex valueLock_;
+    gstr value_;  // under valueLock_
     std::vector<gparameterFollower*> followers_;
 };
 

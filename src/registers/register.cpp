@@ -123,7 +123,7 @@ greceiveResult gregister::receiveKeyword(int32_t id, const gstr& value) {
         case kwSET_TITLE: return yesNoOnce(value, setTitle_);
         case kwASK_MASK: return yesNoOnce(value, askMask_);
         case kwAUTO_MASK: return yesNoOnce(value, autoMask_);
-        case kwHIDDEN: return yesNoOnce(value, hidden_);
+        case kwHIDDEN: return yesNoOnce(value, declaredHidden_);
         case kwON_LOG_STR: return receiveLogText(value, logEvent::on);
         case kwOFF_LOG_STR: return receiveLogText(value, logEvent::off);
         case kwACK_LOG_STR: return receiveLogText(value, logEvent::acknowledge);
@@ -158,6 +158,7 @@ void gregister::resolveOptions() {
     if (!level_) level_ = 1;
     if (!isAlarmRegister()) repeatOn_ = false;
     latchState_ = latching_ ? glatchState::armed : glatchState::notLatching;
+    hidden_ = declaredHidden_.value_or(false);
 }
 
 gregisterSettings gregister::settings() const {
@@ -285,9 +286,9 @@ gstr gregister::logTitle() const {
 gstr gregister::userLogString(logEvent event) const {
     std::lock_guard lock(dataLock_);
     if (!user_) return {};
-    if (event == logEvent::on) return user_->onLog;
-    if (event == logEvent::off) return user_->offLog;
-    return {};
+    // An empty string was removed: the declared one applies again.
+    const gstr* text = event == logEvent::on ? &user_->onLog : event == logEvent::off ? &user_->offLog : nullptr;
+    return text && !text->isEmpty() ? *text : gstr();
 }
 
 }  // namespace korval

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,7 +72,7 @@ public:
     bool userMaySetTitle() const { return setTitle_.value_or(false); }
     bool askMask() const { return askMask_.value_or(false); }
     bool userMaySetLogStrings() const { return setLogStrings_.value_or(false); }
-    bool hidden() const { return hidden_.value_or(false); }
+    bool hidden() const { return hidden_; }
     bool repeatOn() const { return repeatOn_; }
     bool counted() const { return counted_; }
     bool canAlarm() const;
@@ -103,8 +104,12 @@ public:
     gstr userTitle() const;
     // How log messages name the register: user title, else title, else identifier.
     gstr logTitle() const;
-    // The user's log strings (data lock), null when not set.
+    // The user's log strings (data lock), null when not set or removed.
     gstr userLogString(logEvent event) const;
+    // The text logged on turning on (logEvent::on) or off: the user's string, else
+    // the declared one, else the level's wording, with the log title in place of
+    // its placeholder; null when the register logs nothing then.
+    gstr transitionText(logEvent event) const;
 
     // State flags and the predicates derived from them.
     gcondition condition() const { return condition_; }
@@ -133,6 +138,8 @@ public:
     // Only for a register that follows communication.
     void setCommError(bool on);
     void setInternalMask(bool on);
+    // HIDE and UNHIDE of a program; remote computers are told. Processing queue only.
+    void setHidden(bool on);
     void setNoValue(bool on, gflagChange change);
 
     // Acknowledges an unacknowledged alarm: logged, counted, told to summaries,
@@ -236,7 +243,7 @@ private:
 
     std::optional<int32_t> level_, logMode_;
     bool latching_ = false;
-    std::optional<bool> local_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_, hidden_;
+    std::optional<bool> local_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_, declaredHidden_;
     bool repeatOn_ = false;
     bool counted_ = true;
     int32_t logSuppression_ = -1;
@@ -253,13 +260,16 @@ private:
     };
     std::vector<triggeredProgram> triggered_;
 
-    gcondition condition_ = gcondition::normal;
-    glatchState latchState_ = glatchState::notLatching;
-    bool acknowledged_ = false;
-    bool masked_ = false;
-    bool commError_ = false;
-    bool internallyMasked_ = false;
-    bool noValue_ = true;
+    // Written on the processing queue only; atomic because programs read them from
+    // their own threads (REGSTAT%, ANAVAL...), one flag at a time.
+    std::atomic<gcondition> condition_{gcondition::normal};
+    std::atomic<glatchState> latchState_{glatchState::notLatching};
+    std::atomic<bool> acknowledged_{false};
+    std::atomic<bool> masked_{false};
+    std::atomic<bool> commError_{false};
+    std::atomic<bool> internallyMasked_{false};
+    std::atomic<bool> noValue_{true};
+    std::atomic<bool> hidden_{false};
 
     // What shows or sums up the register; many registers have none, so the lists
     // are made when the first one is added.

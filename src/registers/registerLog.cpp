@@ -22,10 +22,14 @@ std::string_view levelWording(int32_t level, bool plainAlarmWording, gcondition 
 
 gstr gregister::transitionMessage(gcondition condition) const {
     if (logSuppression_ != -1 || !available()) return {};
-    const logEvent event = condition == gcondition::abnormal ? logEvent::on : logEvent::off;
+    return transitionText(condition == gcondition::abnormal ? logEvent::on : logEvent::off);
+}
+
+gstr gregister::transitionText(logEvent event) const {
     gstr wording = userLogString(event);
     if (wording.isNull()) wording = logString(event);
     if (wording.isNull()) {
+        const gcondition condition = event == logEvent::on ? gcondition::abnormal : gcondition::normal;
         std::string_view byLevel = levelWording(level(), plainAlarmWording(), condition);
         if (byLevel.empty()) return {};
         wording = gstr(byLevel);

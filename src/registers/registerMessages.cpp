@@ -22,7 +22,7 @@ gregisterSupplement& gregister::receivingSupplement() {
 void gregister::writeStatus(fbyteStream& stream) const {
     writeFlag(stream, noValue_);
     writeFlag(stream, condition_ == gcondition::abnormal);
-    writeByte(stream, static_cast<uint8_t>(latchState_));
+    writeByte(stream, static_cast<uint8_t>(latchState_.load()));
     writeFlag(stream, acknowledged_);
 }
 

@@ -67,6 +67,12 @@ void gregister::setCommError(bool on) {
 
 void gregister::setInternalMask(bool on) { setErrorState({.commError = commError_, .internallyMasked = on}); }
 
+void gregister::setHidden(bool on) {
+    if (hidden_ == on) return;
+    hidden_ = on;
+    notifyState(opHidden);
+}
+
 void gregister::setErrorState(errorFlags error) {
     const auto [commError, internallyMasked] = error;
     if (commError == commError_ && internallyMasked == internallyMasked_) return;

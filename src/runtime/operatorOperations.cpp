@@ -77,7 +77,12 @@ template <class Result>
 std::future<Result> goperatorOperations::post(std::function<Result()> change, Result fallback) {
     auto job = std::make_unique<ganswerJob<Result>>(std::move(change), fallback);
     std::future<Result> answer = job->answer();
-    services_.queue.postJob(std::move(job));
+    // On the queue's own thread a caller waiting for the answer would never see it.
+    if (services_.queue.isQueueThread()) {
+        job->run();
+    } else {
+        services_.queue.postJob(std::move(job));
+    }
     return answer;
 }
 

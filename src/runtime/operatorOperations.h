@@ -5,9 +5,14 @@
 //
 // Threads: any thread calls. The privilege is checked on the caller's thread (and
 // the ASK_MASK question asked there, for the local keyboard); the change itself is
-// a job on the runtime's processing queue, and the future answers once it ran. A
+// a job on the runtime's processing queue, and the future answers once it ran (at
+// once when the caller is the queue's own thread, a data-processor program). A
 // refusal answers at once and posts nothing. A job dropped because the queue
 // closed answers stopped.
+//
+// What a declaration offers users (SET_LIMITS, SET_DELAY, SET_POLARITY, SET_TITLE,
+// SET_LOG_STRINGS) binds users only: station programs may do all of it. MASK NO
+// binds everyone.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +70,7 @@ struct glimits {
     double low;
     double high;
 };
+enum class glimitSide { low, high };
 
 struct goperationsServices {
     gstation& station;
@@ -99,6 +105,8 @@ public:
                          double calibrated);
     // SetLimitsLevel, under SET_LIMITS YES.
     outcome setLimits(const goperationSource& source, gregister& target, glimits limits);
+    // One side, the other kept as it is when the change runs.
+    outcome setLimit(const goperationSource& source, gregister& target, glimitSide side, double value);
     // SetResponseTimeLevel: a bistate's response time under SET_DELAY YES, its
     // polarity under SET_POLARITY YES.
     outcome setResponseTime(const goperationSource& source, gregister& target, int32_t ms);
@@ -113,6 +121,10 @@ public:
 
 private:
     bool permitted(const goperationSource& source, gprivilege privilege) const;
+    static bool offered(const goperationSource& source, bool declared) {
+        return declared || source.by == goperationSource::kind::script;
+    }
+    outcome changeLimits(const goperationSource& source, gregister& target, std::function<glimits(glimits)> change);
     static outcome answered(goperationOutcome outcome);
     // Runs change on the queue; fallback answers when the queue dropped it.
     template <class Result>

@@ -53,14 +53,30 @@ goperatorOperations::outcome goperatorOperations::replacePoint(const goperationS
                      [oldRaw, raw, calibrated](gcalibration& c) { return c.replace(oldRaw, raw, calibrated); });
 }
 
-goperatorOperations::outcome goperatorOperations::setLimits(const goperationSource& source, gregister& target,
-                                                            glimits limits) {
+// change makes the new limits from those in force when it runs.
+goperatorOperations::outcome goperatorOperations::changeLimits(const goperationSource& source, gregister& target,
+                                                               std::function<glimits(glimits)> change) {
     ganalogSupplement* analog = target.getAnalogSupplement();
     if (!analog) return answered(goperationOutcome::wrongClass);
-    if (!analog->userMaySetLimits()) return answered(goperationOutcome::notOffered);
-    if (std::isnan(limits.low) || std::isnan(limits.high)) return answered(goperationOutcome::invalidValue);
-    return run(source, gprivilege::setLimits, [analog, limits] {
+    if (!offered(source, analog->userMaySetLimits())) return answered(goperationOutcome::notOffered);
+    return run(source, gprivilege::setLimits, [analog, change = std::move(change)] {
+        const glimits limits = change({analog->lowLimit(), analog->highLimit()});
         return analog->setLimits(limits.low, limits.high) ? goperationOutcome::done : goperationOutcome::invalidValue;
+    });
+}
+
+goperatorOperations::outcome goperatorOperations::setLimits(const goperationSource& source, gregister& target,
+                                                            glimits limits) {
+    if (std::isnan(limits.low) || std::isnan(limits.high)) return answered(goperationOutcome::invalidValue);
+    return changeLimits(source, target, [limits](glimits) { return limits; });
+}
+
+goperatorOperations::outcome goperatorOperations::setLimit(const goperationSource& source, gregister& target,
+                                                           glimitSide side, double value) {
+    if (std::isnan(value)) return answered(goperationOutcome::invalidValue);
+    return changeLimits(source, target, [side, value](glimits limits) {
+        (side == glimitSide::low ? limits.low : limits.high) = value;
+        return limits;
     });
 }
 
@@ -68,7 +84,7 @@ goperatorOperations::outcome goperatorOperations::setResponseTime(const goperati
                                                                   int32_t ms) {
     gbistateSupplement* bistate = target.getBistateSupplement();
     if (!bistate) return answered(goperationOutcome::wrongClass);
-    if (!bistate->userMaySetDelay()) return answered(goperationOutcome::notOffered);
+    if (!offered(source, bistate->userMaySetDelay())) return answered(goperationOutcome::notOffered);
     if (ms < 0) return answered(goperationOutcome::invalidValue);
     return run(source, gprivilege::setResponseTime, [bistate, ms] {
         bistate->setResponseTime(ms);
@@ -80,7 +96,7 @@ goperatorOperations::outcome goperatorOperations::setPolarity(const goperationSo
                                                               bool inverted) {
     gbistateSupplement* bistate = target.getBistateSupplement();
     if (!bistate) return answered(goperationOutcome::wrongClass);
-    if (!bistate->userMaySetPolarity()) return answered(goperationOutcome::notOffered);
+    if (!offered(source, bistate->userMaySetPolarity())) return answered(goperationOutcome::notOffered);
     return run(source, gprivilege::setResponseTime, [bistate, inverted] {
         bistate->setPolarity(inverted);
         return goperationOutcome::done;
@@ -89,7 +105,7 @@ goperatorOperations::outcome goperatorOperations::setPolarity(const goperationSo
 
 goperatorOperations::outcome goperatorOperations::rename(const goperationSource& source, gregister& target,
                                                          const gstr& title) {
-    if (!target.userMaySetTitle()) return answered(goperationOutcome::notOffered);
+    if (!offered(source, target.userMaySetTitle())) return answered(goperationOutcome::notOffered);
     return run(source, gprivilege::setName, [&target, title] {
         target.setUserTitle(title);
         return goperationOutcome::done;
@@ -98,7 +114,7 @@ goperatorOperations::outcome goperatorOperations::rename(const goperationSource&
 
 goperatorOperations::outcome goperatorOperations::setLogStrings(const goperationSource& source, gregister& target,
                                                                 const gstr& on, const gstr& off) {
-    if (!target.userMaySetLogStrings()) return answered(goperationOutcome::notOffered);
+    if (!offered(source, target.userMaySetLogStrings())) return answered(goperationOutcome::notOffered);
     return run(source, gprivilege::setName, [&target, on, off] {
         target.setUserLogStrings(on, off);
         return goperationOutcome::done;

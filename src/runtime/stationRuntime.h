@@ -93,6 +93,15 @@ private:
     // A listening port's MESSAGE_CONTROL program, as a driver-message task.
     void startMessageProgram(gprogram& program, const gstr& driver, const gstr& message, const std::string& data);
 
+    // What programs do to registers (programRegisterChanges.cpp).
+    void queueRegisterChange(std::function<void()> change) override;
+    void queueUserMask(gregister& target, bool on) override;
+    void queueLimit(gregister& target, limitSide side, double value) override;
+    void queueResponseTime(gregister& target, int32_t ms) override;
+    void setRegisterTitle(gregister& target, const gstr& title) override;
+    void setLogStrings(gregister& target, const gstr& on, const gstr& off) override;
+    const gsecurity* security() const override { return services_.security; }
+
     gstation& station_;
     gruntimeServices services_;
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it

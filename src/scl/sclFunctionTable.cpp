@@ -10,6 +10,7 @@
 #include "scl/sclNumberFunctions.h"
 #include "scl/sclNumbersFromText.h"
 #include "scl/sclProgramStatements.h"
+#include "scl/sclRegisterFunctions.h"
 #include "scl/sclTextFromNumbers.h"
 #include "scl/sclTextFunctions.h"
 #include "scl/sclTriggerFunctions.h"
@@ -102,20 +103,20 @@ const sclFunctionEntry functions[] = {
     {"FLEN", sclFlenFunction, {U}},
     {"FPOS", sclFposFunction, {U}},
     // Registers
-    {"ANAMAX"},
-    {"ANAMIN"},
-    {"ANAVAL"},
-    {"BSTDLY"},
-    {"BSTVAL%"},
-    {"DIGVAL"},
-    {"ONLOGSTR$"},
-    {"OFFLOGSTR$"},
-    {"REGERR%"},
-    {"REGHIDDEN%"},
-    {"REGMASK%"},
-    {"REGNAME$"},
-    {"REGSTAT%"},
-    {"STRVAL$"},
+    {"ANAMAX", sclAnamaxFunction, {S}},
+    {"ANAMIN", sclAnaminFunction, {S}},
+    {"ANAVAL", sclAnavalFunction, {S}},
+    {"BSTDLY", sclBstdlyFunction, {S}},
+    {"BSTVAL%", sclBstvalFunction, {S}},
+    {"DIGVAL", sclDigvalFunction, {S}},
+    {"ONLOGSTR$", sclOnLogStrFunction, {S}},
+    {"OFFLOGSTR$", sclOffLogStrFunction, {S}},
+    {"REGERR%", sclRegErrFunction, {S}},
+    {"REGHIDDEN%", sclRegHiddenFunction, {S}},
+    {"REGMASK%", sclRegMaskFunction, {S}},
+    {"REGNAME$", sclRegNameFunction, {S}},
+    {"REGSTAT%", sclRegStatFunction, {S}},
+    {"STRVAL$", sclStrvalFunction, {S}},
     // Drivers and ports
     {"CMDENABLED%"},
     {"DRVENABLED%"},
@@ -126,11 +127,11 @@ const sclFunctionEntry functions[] = {
     // Task and station environment
     {"BUFFER", sclBufferFunction, {P}},
     {"BUFFER$", sclBufferStringFunction},
-    {"NETUP%"},
-    {"PARAM"},
-    {"PARAM$"},
-    {"PARAM%"},
-    {"PRGNAME$"},
+    {"NETUP%", sclNetUpFunction},
+    {"PARAM", sclParamNumberFunction, {S}},
+    {"PARAM$", sclParamTextFunction, {S}},
+    {"PARAM%", sclParamBooleanFunction, {S}},
+    {"PRGNAME$", sclPrgNameFunction},
     {"PVAR", sclPvarFunction, {S}},
     {"PVAR$", sclPvarStringFunction, {S}},
     {"PVAR%", sclPvarBooleanFunction, {S}},
@@ -138,9 +139,9 @@ const sclFunctionEntry functions[] = {
     {"TRIGGER$", sclTriggerFunction},
     {"TRIGGERDRV$", sclTriggerDriverFunction},
     {"TRIGGERMSG$", sclTriggerMessageFunction},
-    {"USR$"},
-    {"USRLVL"},
-    {"USRPRV%"},
+    {"USR$", sclUsrFunction},
+    {"USRLVL", sclUsrLvlFunction},
+    {"USRPRV%", sclUsrPrvFunction, {P}},
 };
 
 }  // namespace

@@ -16,6 +16,13 @@ constexpr std::string_view falseText = "faux";
 // The longest shortest form of a number: sign, 11 digits, point, "e-308".
 constexpr uint64_t longestNumberText = 24;
 
+bool printable(const gstr& text) {
+    for (const char c : text.view()) {
+        if (c < ' ' || c > '~') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void sclAppendPrintValue(sclTask& task, gstr& text, const sclValue& value) {
@@ -36,7 +43,11 @@ sclPrintListEnd sclParsePrintList(sclTask& task, gstr& text, sclCommaWrites comm
     sclPrintListEnd end{task.parseKeyword(true), false, false};
     while (!end.word->isStatementEnd()) {
         sclValue value;
+        const uint32_t item = task.wordPosition();
         end.word = end.word->parseExpression(task, value, sclLevel::full);
+        if (comma == sclCommaWrites::blank && value.isString() && !printable(value.string())) {
+            task.failAt(sclErr::nonPrintableCharacters, item);
+        }
         sclAppendPrintValue(task, text, value);
         end.itemsWritten = true;
         end.afterSeparator = false;

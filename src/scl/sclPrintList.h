@@ -9,6 +9,8 @@
 
 namespace korval {
 
+// blank: the strict lists of the uplink replies, which also refuse a string holding
+// a byte outside blank to "~" (error 115 at that item).
 enum class sclCommaWrites { tab, blank };
 
 struct sclPrintListEnd {

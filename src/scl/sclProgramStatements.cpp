@@ -43,7 +43,9 @@ public:
     }
     bool doInput(const gstr& prompt, gstr& value) override { return callerEnvironment_.doInput(prompt, value); }
     int32_t doDialog(gdialogForm& form) override { return callerEnvironment_.doDialog(form); }
-    void writeRerozData(const gstr& data) override { callerEnvironment_.writeRerozData(data); }
+    void writeRerozData(sclBusAnswer kind, const gstr& data) override {
+        callerEnvironment_.writeRerozData(kind, data);
+    }
     void doRtsMessage(sclRtsKind kind, const gstr& text) override { callerEnvironment_.doRtsMessage(kind, text); }
     const gstr& getBuffer() override { return callerEnvironment_.getBuffer(); }
     gstr getTriggerName() override { return callerEnvironment_.getTriggerName(); }
@@ -99,14 +101,6 @@ sclKeyword* readArgumentPair(sclTask& task, sclValue& name, uint32_t namePositio
     return end;
 }
 
-// Seconds reduced to 33 bits, in milliseconds: 29 when negative or not below
-// 4294967295 ms.
-uint32_t delayMilliseconds(sclTask& task, double seconds, uint32_t position) {
-    const double ms = sclValue::reduce(seconds) * 1000.0;
-    if (!(ms >= 0 && ms < 4294967295.0)) task.failAt(sclErr::illegalValue, position);
-    return static_cast<uint32_t>(ms);
-}
-
 // A name for PVAR, PVAR$, PVAR% or SETPVAR: the caller's scalar variable of that
 // name, created when absent; 29 for an invalid name, a keyword or an array.
 sclVariable* callerVariable(sclTask& caller, sclTask& task, const gstr& name, uint32_t position) {
@@ -126,6 +120,12 @@ void readCallerVariable(sclTask& task, sclValue& result, sclValue* a, const uint
 
 }  // namespace
 
+uint32_t sclDelayMilliseconds(sclTask& task, double seconds, uint32_t position) {
+    const double ms = sclValue::reduce(seconds) * 1000.0;
+    if (!(ms >= 0 && ms < 4294967295.0)) task.failAt(sclErr::illegalValue, position);
+    return static_cast<uint32_t>(ms);
+}
+
 // RUN name [, argname, value]... [, delay]
 sclState sclRun(sclTask& task, sclState) {
     sclThreadConsole* console = task.environment().threadConsole();
@@ -140,7 +140,7 @@ sclState sclRun(sclTask& task, sclState) {
         end = task.parseArgument(next, sclValue::STRING | sclValue::NUMBER, sclArgumentEnd::either);
         if (next.isNumber()) {
             if (!end->isStatementEnd()) task.fail(sclErr::tooManyArguments);
-            delay = delayMilliseconds(task, next.number(), position);
+            delay = sclDelayMilliseconds(task, next.number(), position);
         } else {
             if (end->isStatementEnd()) task.fail(sclErr::tooFewArguments);
             end = readArgumentPair(task, next, position, arguments);
@@ -172,7 +172,7 @@ sclState sclDelay(sclTask& task, sclState) {
     sclValue seconds;
     const uint32_t position = task.readPosition();
     sclKeyword* end = task.parseArgument(seconds, sclValue::NUMBER, sclArgumentEnd::either);
-    const uint32_t ms = delayMilliseconds(task, seconds.number(), position);
+    const uint32_t ms = sclDelayMilliseconds(task, seconds.number(), position);
     if (end->isStatementEnd()) {
         task.environment().wait(ms);
         return task.endOf(end);

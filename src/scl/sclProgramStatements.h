@@ -12,6 +12,10 @@ sclState sclCall(sclTask& task, sclState state);
 sclState sclDelay(sclTask& task, sclState state);
 sclState sclSetpvar(sclTask& task, sclState state);
 
+// A delay in seconds (DELAY, RUN, SETBSTDLY) reduced to 33 bits, in milliseconds:
+// error 29 at position when negative or not below 4294967295 ms.
+uint32_t sclDelayMilliseconds(sclTask& task, double seconds, uint32_t position);
+
 sclFunctionBody sclPvarFunction;
 sclFunctionBody sclPvarStringFunction;
 sclFunctionBody sclPvarBooleanFunction;

@@ -5,6 +5,8 @@
 
 #include "scl/sclLaunchStatement.h"
 #include "scl/sclProgramStatements.h"
+#include "scl/sclRegisterStatements.h"
+#include "scl/sclRequestStatements.h"
 
 namespace korval {
 
@@ -12,27 +14,27 @@ namespace {
 
 const sclStatementEntry statements[] = {
     // Registers
-    {"CLRANAMAX"},
-    {"CLRANAMIN"},
-    {"HIDE"},
-    {"INTMASK"},
-    {"INTUNMASK"},
-    {"MASK"},
-    {"REVERTOFFLOGSTR"},
-    {"REVERTONLOGSTR"},
-    {"REVERTREGNAME"},
-    {"SETANAMAX"},
-    {"SETANAMIN"},
-    {"SETANAVAL"},
-    {"SETBSTDLY"},
-    {"SETBSTVAL"},
-    {"SETDIGVAL"},
-    {"SETOFFLOGSTR"},
-    {"SETONLOGSTR"},
-    {"SETREGNAME"},
-    {"SETSTRVAL"},
-    {"UNMASK"},
-    {"UNHIDE"},
+    {"CLRANAMAX", sclClranamax},
+    {"CLRANAMIN", sclClranamin},
+    {"HIDE", sclHide},
+    {"INTMASK", sclIntmask},
+    {"INTUNMASK", sclIntunmask},
+    {"MASK", sclMask},
+    {"REVERTOFFLOGSTR", sclRevertofflogstr},
+    {"REVERTONLOGSTR", sclRevertonlogstr},
+    {"REVERTREGNAME", sclRevertregname},
+    {"SETANAMAX", sclSetanamax},
+    {"SETANAMIN", sclSetanamin},
+    {"SETANAVAL", sclSetanaval},
+    {"SETBSTDLY", sclSetbstdly},
+    {"SETBSTVAL", sclSetbstval},
+    {"SETDIGVAL", sclSetdigval},
+    {"SETOFFLOGSTR", sclSetofflogstr},
+    {"SETONLOGSTR", sclSetonlogstr},
+    {"SETREGNAME", sclSetregname},
+    {"SETSTRVAL", sclSetstrval},
+    {"UNMASK", sclUnmask},
+    {"UNHIDE", sclUnhide},
     // Drivers and ports
     {"DISABLECMD"},
     {"DISABLEDRV"},
@@ -52,15 +54,15 @@ const sclStatementEntry statements[] = {
     {"CALL", sclCall},
     {"DELAY", sclDelay},
     {"LAUNCH", sclLaunchStatement},
-    {"RTSERROR"},
-    {"RTSSEND"},
+    {"RTSERROR", sclRtserror},
+    {"RTSSEND", sclRtssend},
     {"RUN", sclRun},
-    {"SABUSERROR"},
-    {"SABUSREPLY"},
-    {"SETPARAM"},
+    {"SABUSERROR", sclSabuserror},
+    {"SABUSREPLY", sclSabusreply},
+    {"SETPARAM", sclSetparam},
     {"SETPVAR", sclSetpvar},
-    {"STARTNET"},
-    {"STOPNET"},
+    {"STARTNET", sclStartnet},
+    {"STOPNET", sclStopnet},
 };
 
 }  // namespace

@@ -217,6 +217,9 @@ public:
     std::unique_ptr<sclFileTable>& files() { return files_; }
     // DRVERROR$: the error text of the last SENDCMD, SENDSTR or SENDBIN.
     gstr& driverError() { return driverError_; }
+    // SABUSREPLY, SABUSERROR: set once the request was answered (kept by the task
+    // that the request started; a called program answers for its caller).
+    bool& requestAnswered() { return requestAnswered_; }
 
     const gprogram& program() const { return program_; }
     // The program's display name (its title), else its name.
@@ -294,6 +297,7 @@ private:
     std::unique_ptr<sclDialogState> dialog_;
     std::unique_ptr<sclFileTable> files_;
     gstr driverError_;
+    bool requestAnswered_ = false;
 };
 
 // The common case, a word already read at this position, is inline.

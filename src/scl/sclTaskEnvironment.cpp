@@ -26,7 +26,7 @@ bool sclTaskEnvironment::doInput(const gstr&, gstr&) { notProvided("sclTaskEnvir
 
 int32_t sclTaskEnvironment::doDialog(gdialogForm&) { notProvided("sclTaskEnvironment::doDialog() was called"); }
 
-void sclTaskEnvironment::writeRerozData(const gstr&) { notProvided("sclTaskEnvironment::writeRerozData() was called"); }
+void sclTaskEnvironment::writeRerozData(sclBusAnswer, const gstr&) { notProvided("sclTaskEnvironment::writeRerozData() was called"); }
 
 void sclTaskEnvironment::doRtsMessage(sclRtsKind, const gstr&) {
     notProvided("sclTaskEnvironment::doRtsMessage() was called");

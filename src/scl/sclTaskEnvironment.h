@@ -24,6 +24,8 @@ enum class sclPrintKind : int32_t { information = 0, print = 1, error = 2 };
 enum class sclQuestionStyle : int32_t { ask = 0, confirm = 1 };
 // doRtsMessage kinds.
 enum class sclRtsKind : int32_t { send = 0, error = 1 };
+// writeRerozData kinds: SABUSREPLY's positive answer, SABUSERROR's error answer.
+enum class sclBusAnswer : int32_t { reply = 0, error = 1 };
 
 // A kind answers the operations its programs can reach. The others keep the base
 // behaviour, an internal error: the kind forbids the statements and functions that
@@ -62,7 +64,7 @@ public:
     virtual int32_t doDialog(gdialogForm& form);
 
     // What started the program, and the replies to it.
-    virtual void writeRerozData(const gstr& data);
+    virtual void writeRerozData(sclBusAnswer kind, const gstr& data);
     virtual void doRtsMessage(sclRtsKind kind, const gstr& text);
     virtual const gstr& getBuffer();
     virtual gstr getTriggerName();

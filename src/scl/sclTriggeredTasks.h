@@ -43,12 +43,13 @@ private:
     sclMessageTrigger trigger_;
 };
 
-// Who sent a RERoz request: SABUSREPLY and SABUSERROR hand it their answer's bytes.
-// Called on the task's thread; it lives as long as the task holds it.
+// Who sent a RERoz request: SABUSREPLY and SABUSERROR hand it their answer's bytes,
+// a reply or an error. Called on the task's thread; it lives as long as the task
+// holds it.
 class sclRerozRequester {
 public:
     virtual ~sclRerozRequester() = default;
-    virtual void reply(const gstr& data) = 0;
+    virtual void reply(sclBusAnswer kind, const gstr& data) = 0;
 };
 
 // The RERoz request task: no console or dialog statements; TRIGGER$ names the
@@ -60,7 +61,7 @@ public:
 
     const sclKeywordSet& forbiddenCommands() const override;
     const sclKeywordSet& forbiddenFunctions() const override;
-    void writeRerozData(const gstr& data) override { requester_->reply(data); }
+    void writeRerozData(sclBusAnswer kind, const gstr& data) override { requester_->reply(kind, data); }
     gstr getTriggerName() override { return request_; }
 
 private:

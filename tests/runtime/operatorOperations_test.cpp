@@ -143,15 +143,24 @@ TEST_F(operations, anUplinkUserBelowTheUplinkPortLevelMayDoNothing) {
     EXPECT_EQ(ops().acknowledgeAll(goperationSource::uplink("UPLINK")).get(), outcome::unchanged);
 }
 
-TEST_F(operations, declarationsThatForbidAnOperationRefuseItWhateverTheLevel) {
+TEST_F(operations, declarationsThatForbidAnOperationRefuseItToUsersWhateverTheLevel) {
     open("BISTATE_REG B\n  MASK NO\nEND\nANALOG_REG A\nEND\n");
+    signOn(4, gsignOnSource::local());
+    const auto user = goperationSource::local();
+    EXPECT_EQ(ops().mask(user, reg("B"), gmaskChange::mask).get(), outcome::notOffered);
+    EXPECT_EQ(ops().setLimits(user, reg("A"), {0, 1}).get(), outcome::notOffered);
+    EXPECT_EQ(ops().rename(user, reg("A"), gstr("x")).get(), outcome::notOffered);
+    EXPECT_EQ(ops().setResponseTime(user, reg("B"), 5).get(), outcome::notOffered);
+    EXPECT_EQ(ops().insertPoint(user, reg("B"), 1, 1).get(), outcome::wrongClass);
+    EXPECT_EQ(ops().setPolarity(user, reg("A"), true).get(), outcome::wrongClass);
+    // A station program is bound by MASK NO only.
     const auto script = goperationSource::script();
     EXPECT_EQ(ops().mask(script, reg("B"), gmaskChange::mask).get(), outcome::notOffered);
-    EXPECT_EQ(ops().setLimits(script, reg("A"), {0, 1}).get(), outcome::notOffered);
-    EXPECT_EQ(ops().rename(script, reg("A"), gstr("x")).get(), outcome::notOffered);
-    EXPECT_EQ(ops().setResponseTime(script, reg("B"), 5).get(), outcome::notOffered);
-    EXPECT_EQ(ops().insertPoint(script, reg("B"), 1, 1).get(), outcome::wrongClass);
-    EXPECT_EQ(ops().setPolarity(script, reg("A"), true).get(), outcome::wrongClass);
+    EXPECT_EQ(ops().setLimits(script, reg("A"), {0, 1}).get(), outcome::done);
+    EXPECT_EQ(ops().setLimit(script, reg("A"), glimitSide::high, 5).get(), outcome::done);
+    EXPECT_EQ(reg("A").getAnalogSupplement()->lowLimit(), 0);
+    EXPECT_EQ(ops().rename(script, reg("A"), gstr("x")).get(), outcome::done);
+    EXPECT_EQ(ops().setResponseTime(script, reg("B"), 5).get(), outcome::done);
 }
 
 TEST_F(operations, acknowledgeAllAnswersOnceEveryAlarmWasAcknowledgedAndLogged) {

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(words, lexerError, ::testing::Values(
     sclErrorCase{"PI = 1", sclErr::commandOrAssignmentExpected, 1},
     sclErrorCase{"\"a\" = 1", sclErr::commandOrAssignmentExpected, 1},
     sclErrorCase{"X$ = TRIGGER$", sclErr::inappropriateFunction, 1},
-    sclErrorCase{"X = 1\nSETPARAM \"P\", 1", sclErr::inappropriateCommand, 2},
+    sclErrorCase{"X = 1\nSTARTNET", sclErr::inappropriateCommand, 2},
     sclErrorCase{"X = 1\nX = Y + BUFFER$", sclErr::inappropriateFunction, 2},
     sclErrorCase{"X = 1\nRTSSEND \"a\"", sclErr::inappropriateCommand, 2},
     sclErrorCase{"X = RESULT + THEN", sclErr::valueExpected, 1},

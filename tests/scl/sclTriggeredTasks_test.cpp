@@ -29,13 +29,17 @@ public:
         std::lock_guard lock(mutex_);
         errors.push_back(error.number);
     }
-    void reply(const gstr& data) override {
+    void reply(sclBusAnswer kind, const gstr& data) override {
         std::lock_guard lock(mutex_);
-        answers.push_back("reply:" + std::string(data.view()));
+        answers.push_back((kind == sclBusAnswer::reply ? "reply:" : "buserror:") + std::string(data.view()));
     }
     std::vector<sclErr> reports() {
         std::lock_guard lock(mutex_);
         return errors;
+    }
+    std::vector<std::string> given() {
+        std::lock_guard lock(mutex_);
+        return answers;
     }
 
 private:
@@ -124,6 +128,17 @@ TEST_F(triggeredTasks, eachKindForbidsWhatItCannotAnswer) {
         runAs(c.start, c.program);
         EXPECT_EQ(reported(), c.error) << c.kind << ": " << c.program;
     }
+}
+
+TEST_F(triggeredTasks, eachRequestKindHandsItsAnswersToItsRequester) {
+    runAs([&](const gprogram& p) { return sclRerozRequestTask::start(p, gstr("REQ7"), requester, console); },
+          "SABUSREPLY \"A\", \"B\"");
+    runAs([&](const gprogram& p) { return sclRerozRequestTask::start(p, gstr("REQ8"), requester, console); },
+          "SABUSERROR \"E\"; 1");
+    runAs([&](const gprogram& p) { return sclRemoteRequestTask::start(p, {gstr("p")}, requester, console); },
+          "RTSSEND RTSPRM$(1), 2\nRTSERROR \"x\"");
+    EXPECT_EQ(requester->given(), (std::vector<std::string>{"reply:A B", "buserror:E1", "send:p\t2", "error:x"}));
+    EXPECT_EQ(reported(), std::nullopt);
 }
 
 TEST_F(triggeredTasks, aRemoteRequestSendsItsErrorBackInsteadOfShowingIt) {
