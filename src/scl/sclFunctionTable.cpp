@@ -9,6 +9,7 @@
 #include "scl/sclLocalTime.h"
 #include "scl/sclNumberFunctions.h"
 #include "scl/sclNumbersFromText.h"
+#include "scl/sclPortStatements.h"
 #include "scl/sclProgramStatements.h"
 #include "scl/sclTextFromNumbers.h"
 #include "scl/sclTextFunctions.h"
@@ -116,12 +117,12 @@ const sclFunctionEntry functions[] = {
     {"REGSTAT%"},
     {"STRVAL$"},
     // Drivers and ports
-    {"CMDENABLED%"},
-    {"DRVENABLED%"},
-    {"DRVERROR$"},
-    {"DRVREADY%"},
-    {"MSGENABLED%"},
-    {"SUSPENDED%"},
+    {"CMDENABLED%", sclCmdEnabledFunction, {S, S, S}},
+    {"DRVENABLED%", sclDrvEnabledFunction, {S, S}},
+    {"DRVERROR$", sclDrvErrorFunction},
+    {"DRVREADY%", sclDrvReadyFunction, {S, S}},
+    {"MSGENABLED%", sclMsgEnabledFunction, {S, S, S}},
+    {"SUSPENDED%", sclSuspendedFunction, {S}},
     // Task and station environment
     {"BUFFER"},
     {"BUFFER$"},
