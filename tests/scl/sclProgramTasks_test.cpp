@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,50 +12,13 @@
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
 #include "sclRunner.h"
+#include "support/programConsole.h"
 #include "support/stationFixture.h"
 
 namespace korval::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Keeps what the tasks print and the errors they end with.
-class recordingConsole final : public sclThreadConsole {
-public:
-    void print(const sclTask&, sclPrintKind, const gstr& text) override {
-        std::lock_guard lock(mutex_);
-        printed += text.view();
-    }
-    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
-    void reportError(const sclTask& task, const sclError& error) override {
-        std::lock_guard lock(mutex_);
-        errors.push_back({error.number, task.lineOf(error.position), std::string(task.programName().view())});
-    }
-    struct reported {
-        sclErr number;
-        uint32_t line;
-        std::string program;
-    };
-    void clear() {
-        std::lock_guard lock(mutex_);
-        printed.clear();
-        errors.clear();
-    }
-    std::string output() {
-        std::lock_guard lock(mutex_);
-        return printed;
-    }
-    std::vector<reported> reports() {
-        std::lock_guard lock(mutex_);
-        return errors;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string printed;
-    std::vector<reported> errors;
-};
 
 // Programs declared in the station: MAIN holds each case's text.
 class programTasks : public stationFixture {
@@ -81,22 +43,6 @@ protected:
                 "PROGRAM BUSY\n  CODE \"10 X = X + 1\"\n  CODE \"GOTO 10\"\nEND\n";
         station = std::make_unique<gstation>(gstationServices{ui, events, *settings});
         ASSERT_EQ(load(text).code, gloadCode::ok);
-    }
-    static std::string codeLines(const std::string& text) {
-        std::string out;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out += "  CODE \"";
-            for (char c : text.substr(start, end - start)) {
-                if (c == '"' || c == '\\') out += '\\';
-                out += c;
-            }
-            out += "\"\n";
-            start = end + 1;
-        }
-        return out;
     }
     const gprogram& program(const char* name) { return *station->programs().find(name); }
     void runMain(const std::string& text) {
