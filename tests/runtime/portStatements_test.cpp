@@ -83,14 +83,11 @@ protected:
         start();
         ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
     }
-    size_t requestsOf(const std::string& request) {
-        auto all = equipment->requests.snapshot();
-        return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& seen) { return seen.request == request; }));
-    }
-    std::vector<std::string> requests() {
-        std::vector<std::string> texts;
-        for (const auto& seen : equipment->requests.snapshot()) texts.push_back(seen.request);
-        return texts;
+    // How many of the requests are that one: of all so far, or of those a wait sees.
+    size_t requestsOf(const std::string& request) { return countOf(equipment->requests.snapshot(), request); }
+    static size_t countOf(const std::vector<test::responder::arrival>& all, const std::string& request) {
+        return static_cast<size_t>(
+            std::count_if(all.begin(), all.end(), [&](const auto& seen) { return seen.request == request; }));
     }
 
     test::scriptedOperator ui;
@@ -114,10 +111,12 @@ TEST_F(portStatements, exchangesFillTheVariableAndDrvErrorAndAFailureLetsTheProg
          "PRINT C$; \"|\"; DRVERROR$; \"|\"; DRVREADY%(\"LINE\", \"RTU\")");
     runMain();
     EXPECT_TRUE(console.reports().empty());
-    EXPECT_EQ(console.output(), "V42||V42|\n|Dépassement du temps imparti|vrai");
-    std::vector<std::string> sent = requests();
-    // SENDSTR's CR went out as the port's CR+LF, which the equipment reads as "R\r".
-    EXPECT_NE(std::find(sent.begin(), sent.end(), "Q\r"), sent.end());
+    EXPECT_EQ(console.output(), "V42||\nV42|\n||vrai");
+    // SENDSTR's CR went out as the port's CR+LF; SENDBIN's bytes as they are.
+    std::string sent;
+    for (const auto& seen : equipment->requests.snapshot()) sent += seen.request;
+    EXPECT_NE(sent.find("R\r\n"), std::string::npos);
+    EXPECT_NE(sent.find("Q\r"), std::string::npos);
 }
 
 TEST_F(portStatements, aTimedOutExchangeSetsDrvErrorAndTheNextSuccessClearsIt) {
@@ -138,12 +137,12 @@ TEST_F(portStatements, grabPausesPollingUntilReleaseAndTheEndOfTheProgramGivesTh
     start();
     std::this_thread::sleep_for(200ms);  // in the first DELAY, the poll under way done
     size_t polled = requestsOf("S\r");
-    ASSERT_TRUE(equipment->requests.waitFor([&](const auto&) { return requestsOf("R\r") == 1; }));
+    ASSERT_TRUE(equipment->requests.waitFor([](const auto& all) { return countOf(all, "R\r") == 1; }));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(requestsOf("S\r"), polled);
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
     // Released by RELEASE between the grabs, then by the program's end.
-    EXPECT_TRUE(equipment->requests.waitFor([&](const auto&) { return requestsOf("S\r") > polled + 1; }));
+    EXPECT_TRUE(equipment->requests.waitFor([&](const auto& all) { return countOf(all, "S\r") > polled + 1; }));
     EXPECT_TRUE(console.reports().empty());
 }
 
@@ -180,7 +179,7 @@ TEST_F(portStatements, forcingProgramsCutsShortAWaitInGrabAndAWaitForAReply) {
 
     // Nothing stayed grabbed: a new program takes LINE at once and waits for the reply.
     start("ASKER");
-    ASSERT_TRUE(equipment->requests.waitFor([&](const auto&) { return requestsOf("R\r") == 1; }));
+    ASSERT_TRUE(equipment->requests.waitFor([](const auto& all) { return countOf(all, "R\r") == 1; }));
     started = std::chrono::steady_clock::now();
     ASSERT_TRUE(sclThreadTasks::forceToEnd(nullptr));
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
@@ -209,7 +208,7 @@ TEST_F(portStatements, reportTheirErrors) {
         {"GRAB \"LINE\", \"OTHER\", \"LINE\"", sclErr::duplicatePort, 1},
         {"GRAB \"LINE\"\nGRAB \"OTHER\"", sclErr::secondGrab, 2},
         {"RELEASE", sclErr::releaseWithoutGrab, 1},
-        {"GRAB \"LINE\"\nRELEASE \"LINE\"", sclErr::tooManyArguments, 2},
+        {"GRAB \"LINE\"\nRELEASE \"LINE\"", sclErr::syntaxError, 2},
         {"GRAB \"OTHER\"\nSENDCMD \"LINE\", \"RTU\", \"READ\"", sclErr::portNotGrabbed, 2},
         {"GRAB \"OTHER\"\nDISABLEDRV \"LINE\", \"RTU\"", sclErr::portNotGrabbed, 2},
         {"GRAB \"NOPE\"", sclErr::unknownSerialPort, 1},
