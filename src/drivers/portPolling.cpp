@@ -162,6 +162,9 @@ void gportRunner::receiveResponse(gcommandTransaction& transaction, const greply
         if (left.count() <= 0) break;
         uint8_t piece[64];
         greadResult read = line_.readWithin(piece, left);
+        // A wake-up of a listening port (an exchange queued, a switch) may abort a
+        // read: only the stop ends the wait for a reply.
+        if (read.status == greadStatus::aborted && !stopping()) continue;
         if (read.status == greadStatus::lost) lineLost();
         bool stopped = read.status == greadStatus::aborted && stopping();
         if (read.status == greadStatus::lost || stopped) transaction.status = gtransactionStatus::portClosed;

@@ -103,12 +103,11 @@ sclKeyword* optionalVariable(sclTask& task, sclKeyword* end, std::optional<sclRe
 // Runs the exchange under the port-use rule: DRVERROR$ takes its error text, the
 // variable what was received (empty after a failure). A program forced to end
 // while waiting ends there.
-sclState exchange(sclTask& task, uint32_t statementAt, const nameArgument& port, gexchangeRequest request,
-                  std::optional<sclReference>& into, sclKeyword* end) {
-    const gport& target = portNamed(task, port.value.string(), port.position);
+sclState exchange(sclTask& task, uint32_t statementAt, const gport& target, uint32_t portAt,
+                  gexchangeRequest request, std::optional<sclReference>& into, sclKeyword* end) {
     sclRunningStation& running = runningFor(task, statementAt);
     std::unique_ptr<gportHold> own;
-    if (!usePort(task, running, target, port.position, own)) return sclState::ended;
+    if (!usePort(task, running, target, portAt, own)) return sclState::ended;
     request.caller = std::string(task.programName().view());
     std::optional<gexchangeResult> result = running.exchange(target, std::move(request), cutShort(task));
     if (!result) return sclState::ended;
@@ -131,7 +130,7 @@ sclState sendRequest(sclTask& task, gcommandKind kind, sclErr unknown) {
         commandNamed(task, owner, command.read(task, sclArgumentEnd::either), kind, unknown, command.position);
     std::optional<sclReference> into;
     sclKeyword* end = optionalVariable(task, command.end, into);
-    return exchange(task, statementAt, port, {{}, &owner, &request, {}, nullptr}, into, end);
+    return exchange(task, statementAt, target, port.position, {{}, &owner, &request, {}, nullptr}, into, end);
 }
 
 // The text preparation of SENDSTR: one CR appended, and each CR sent as the
@@ -169,7 +168,7 @@ sclState sendData(sclTask& task, bool asText) {
                                          gmessageKind::response, sclErr::unknownDeviceResponse, response.position);
         end = optionalVariable(task, response.end, into);
     }
-    return exchange(task, statementAt, port, std::move(request), into, end);
+    return exchange(task, statementAt, target, port.position, std::move(request), into, end);
 }
 
 // The switches: p$, d$ then, for commands and messages, their name; the port-use

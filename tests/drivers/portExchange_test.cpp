@@ -103,6 +103,19 @@ TEST_F(portExchange, anExchangeOnAStoppedOrClosedPortFailsAsClosed) {
     EXPECT_EQ(late->result().error, "Port fermé");
 }
 
+// A wake-up aborts a listening port's read: it must not cut the exchange's wait.
+TEST_F(portExchange, aListeningPortRunsExchangesWhetherHeldOrNot) {
+    load("PORT LINE\n  DEVICE_PATH @LINE@\n  WAIT_FOR_DATA YES\n  POLLING_SEQUENCE\n    POLL RTU, ALARM\n  END\nEND\n"
+         "DRIVER RTU\n  MESSAGE ALARM, VALUE_MASK\n  RESPONSE VALUE, VALUE_MASK\nEND\n"
+         "MASK VALUE_MASK\n  PATTERN V#+\n  SUFFIX \"\\r\"\n  BUFFER_SIZE 32\n  TIMEOUT 0.05\nEND\n");
+    answer([](const std::string& request, size_t) { return request == "Q\r" ? "V7\r" : ""; });
+    startEngine();
+    gexchangeRequest asking{"PROG", &driver(), nullptr, "Q\r", &response("VALUE")};
+    EXPECT_EQ(run(asking).received, "V7");
+    std::unique_ptr<gportHold> hold = engine->holdPorts({&port()}, never);
+    EXPECT_EQ(run(asking).received, "V7");
+}
+
 TEST_F(portExchange, holdingThePortPausesPollingButNotExchangesAndReleasingResumesIt) {
     startAnswering();
     ASSERT_TRUE(equipment->requests.waitForCount(2));
