@@ -4,11 +4,17 @@
 #include "scl/sclPortStatements.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "drivers/driver.h"
 #include "drivers/driverContext.h"
 #include "drivers/driverControls.h"
 #include "drivers/port.h"
+#include "serial/lineSettings.h"
 #include "scl/program.h"
 #include "scl/sclRunningStation.h"
 #include "scl/sclStationLink.h"
