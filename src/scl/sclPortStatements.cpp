@@ -74,11 +74,11 @@ struct nameArgument {
     }
 };
 
-// The running station, for a statement that acts on it: error 30, at the
-// statement, for a program no runtime runs.
-sclRunningStation& runningFor(sclTask& task, uint32_t statementAt) {
+// The running station, asked before anything else by a statement that acts on
+// it: error 30, at the statement, for a program no runtime runs.
+sclRunningStation& runningFor(sclTask& task) {
     sclRunningStation* running = sclRunningStationOf(task.program());
-    if (!running) task.failAt(sclErr::inappropriateCommand, statementAt);
+    if (!running) task.fail(sclErr::inappropriateCommand);
     return *running;
 }
 
@@ -109,9 +109,8 @@ sclKeyword* optionalVariable(sclTask& task, sclKeyword* end, std::optional<sclRe
 // Runs the exchange under the port-use rule: DRVERROR$ takes its error text, the
 // variable what was received (empty after a failure). A program forced to end
 // while waiting ends there.
-sclState exchange(sclTask& task, uint32_t statementAt, const gport& target, uint32_t portAt,
+sclState exchange(sclTask& task, sclRunningStation& running, const gport& target, uint32_t portAt,
                   gexchangeRequest request, std::optional<sclReference>& into, sclKeyword* end) {
-    sclRunningStation& running = runningFor(task, statementAt);
     std::unique_ptr<gportHold> own;
     if (!usePort(task, running, target, portAt, own)) return sclState::ended;
     request.caller = std::string(task.programName().view());
@@ -128,7 +127,7 @@ sclState exchange(sclTask& task, uint32_t statementAt, const gport& target, uint
 
 // SENDCMD and SENDREPLY: p$, d$, k$ [, v$].
 sclState sendRequest(sclTask& task, gcommandKind kind, sclErr unknown) {
-    const uint32_t statementAt = task.wordPosition();
+    sclRunningStation& running = runningFor(task);
     nameArgument port, driver, command;
     const gport& target = portNamed(task, port.read(task, sclArgumentEnd::more), port.position);
     const gdriver& owner = driverNamed(task, target, driver.read(task, sclArgumentEnd::more), driver.position);
@@ -136,7 +135,7 @@ sclState sendRequest(sclTask& task, gcommandKind kind, sclErr unknown) {
         commandNamed(task, owner, command.read(task, sclArgumentEnd::either), kind, unknown, command.position);
     std::optional<sclReference> into;
     sclKeyword* end = optionalVariable(task, command.end, into);
-    return exchange(task, statementAt, target, port.position, {{}, &owner, &request, {}, nullptr}, into, end);
+    return exchange(task, running, target, port.position, {{}, &owner, &request, {}, nullptr}, into, end);
 }
 
 // The text preparation of SENDSTR: one CR appended, and each CR sent as the
@@ -159,7 +158,7 @@ std::string preparedText(const gport& port, std::string_view text) {
 
 // SENDSTR and SENDBIN: p$, data$ [, d$, resp$ [, v$]].
 sclState sendData(sclTask& task, bool asText) {
-    const uint32_t statementAt = task.wordPosition();
+    sclRunningStation& running = runningFor(task);
     nameArgument port, driver, response;
     const gport& target = portNamed(task, port.read(task, sclArgumentEnd::more), port.position);
     sclValue data;
@@ -174,7 +173,7 @@ sclState sendData(sclTask& task, bool asText) {
                                          gmessageKind::response, sclErr::unknownDeviceResponse, response.position);
         end = optionalVariable(task, response.end, into);
     }
-    return exchange(task, statementAt, target, port.position, std::move(request), into, end);
+    return exchange(task, running, target, port.position, std::move(request), into, end);
 }
 
 // The switches: p$, d$ then, for commands and messages, their name; the port-use
@@ -182,7 +181,7 @@ sclState sendData(sclTask& task, bool asText) {
 enum class switched { driver, command, message };
 
 sclState switchDriver(sclTask& task, switched what, bool enabled) {
-    const uint32_t statementAt = task.wordPosition();
+    sclRunningStation& running = runningFor(task);
     nameArgument port, driver, name;
     const gport& target = portNamed(task, port.read(task, sclArgumentEnd::more), port.position);
     const gdriver& owner = driverNamed(task, target, driver.read(task, what == switched::driver
@@ -201,7 +200,6 @@ sclState switchDriver(sclTask& task, switched what, bool enabled) {
                                 sclErr::unknownDeviceMessage, name.position);
         end = name.end;
     }
-    sclRunningStation& running = runningFor(task, statementAt);
     std::unique_ptr<gportHold> own;
     if (!usePort(task, running, target, port.position, own)) return sclState::ended;
     if (command) {
@@ -215,10 +213,10 @@ sclState switchDriver(sclTask& task, switched what, bool enabled) {
 }
 
 sclState suspendPort(sclTask& task, bool suspended) {
-    const uint32_t statementAt = task.wordPosition();
+    sclRunningStation& running = runningFor(task);
     nameArgument port;
     const gport& target = portNamed(task, port.read(task, sclArgumentEnd::last), port.position);
-    runningFor(task, statementAt).setPortSuspended(target, suspended);
+    running.setPortSuspended(target, suspended);
     return task.endOf(port.end);
 }
 
@@ -233,7 +231,7 @@ const gdriver& driverArgument(sclTask& task, const sclValue* arguments, const ui
 
 // GRAB p1$ [, p2$]...: every port once (17), then all of them held together.
 sclState sclGrab(sclTask& task, sclState) {
-    const uint32_t statementAt = task.wordPosition();
+    sclRunningStation& running = runningFor(task);
     if (task.grab()) task.fail(sclErr::secondGrab);
     std::vector<const gport*> ports;
     nameArgument port;
@@ -244,12 +242,12 @@ sclState sclGrab(sclTask& task, sclState) {
         }
         ports.push_back(named);
     } while (!port.end->isStatementEnd());
-    task.grab() = runningFor(task, statementAt).holdPorts(std::move(ports), cutShort(task));
+    task.grab() = running.holdPorts(std::move(ports), cutShort(task));
     if (!task.grab()) return sclState::ended;
     return task.endOf(port.end);
 }
 
-// RELEASE, alone.
+// RELEASE, alone; a program without a running station never holds a grab.
 sclState sclRelease(sclTask& task, sclState) {
     const uint32_t statementAt = task.wordPosition();
     sclState state = task.expectStatementEnd();
