@@ -95,7 +95,8 @@ gtransactionStatus gportRunner::executeTransaction(gdriverRecord& record, const 
     }
     bool expects = command.response != nullptr;
     // A request a program built has no name: its response names it.
-    std::string_view shownName = command.name.isEmpty() && expects ? command.response->name().view() : command.name.view();
+    std::string_view shownName =
+        command.name.isEmpty() && expects ? command.response->name().view() : command.name.view();
     std::string driverName = displayName(record.driver());
     gtransmission shown{shownName, driverName, caller, command.kind == gcommandKind::reply, expects};
     if (!line_.isOpen() || !transmit(bytesOf(command), shown)) {

@@ -65,7 +65,8 @@ TEST_F(portExchange, aRequestIsAnsweredWithItsResponseDataAndCapturedAsTheProgra
     EXPECT_EQ(result.status, status::validResponse);
     EXPECT_EQ(result.received, "V42");
     EXPECT_EQ(result.error, "");
-    EXPECT_NE(captured.str().find("Commande « READ » envoyée à RTU par télécommande « PROG »"), std::string::npos)
+    const std::string shown = "Commande « READ » envoyée à RTU par télécommande « PROG »";
+    EXPECT_NE(captured.str().find(shown), std::string::npos)
         << captured.str();
 }
 

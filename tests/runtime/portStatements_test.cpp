@@ -74,7 +74,9 @@ protected:
         runtime->start();
     }
     static void replace(std::string& text, const std::string& what, const std::string& with) {
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what)) text.replace(at, what.size(), with);
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what)) {
+            text.replace(at, what.size(), with);
+        }
     }
     void start(const char* program = "MAIN") {
         ASSERT_TRUE(runtime->startProgram(*station->programs().find(program)));
@@ -148,8 +150,9 @@ TEST_F(portStatements, grabPausesPollingUntilReleaseAndTheEndOfTheProgramGivesTh
 
 TEST_F(portStatements, programsGrabbingOverlappingPortsInOppositeOrdersBothFinish) {
     open("FOR I = 1 TO 30\nGRAB \"LINE\", \"OTHER\"\nSENDCMD \"LINE\", \"RTU\", \"READ\"\nRELEASE\nNEXT I\nPRINT \"A\"",
-         "PROGRAM B\n" + test::codeLines("FOR I = 1 TO 30\nGRAB \"OTHER\", \"LINE\"\nSENDCMD \"LINE\", \"RTU\", \"READ\"\n"
-                                         "RELEASE\nNEXT I\nPRINT \"B\"") +
+         "PROGRAM B\n" +
+             test::codeLines("FOR I = 1 TO 30\nGRAB \"OTHER\", \"LINE\"\nSENDCMD \"LINE\", \"RTU\", \"READ\"\n"
+                             "RELEASE\nNEXT I\nPRINT \"B\"") +
              "END\n");
     start();
     start("B");
