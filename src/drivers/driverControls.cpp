@@ -18,7 +18,8 @@ gdriverControls::gdriverControls(const gdriver& driver) : driver_(driver), toler
 
 // Every command and response asked about is the driver's own.
 bool gdriverControls::isCommandEnabled(const gdriverCommand& command) const {
-    return commandEnabled_.at(&command)->load();
+    auto found = commandEnabled_.find(&command);
+    return found == commandEnabled_.end() || found->second->load();
 }
 
 gresponseActivity& gdriverControls::activity(const gdriverResponse& response) const {

@@ -27,6 +27,8 @@ public:
     bool isEnabled() const { return enabled_.load(); }
     int32_t tolerance() const { return tolerance_.load(); }
     void setTolerance(int32_t tolerance) { tolerance_.store(tolerance); }
+    // A request that is not one of the driver's commands (bytes a program sends as
+    // they are) is always enabled.
     bool isCommandEnabled(const gdriverCommand& command) const;
     const gresponseActivity& activityOf(const gdriverResponse& response) const;
 

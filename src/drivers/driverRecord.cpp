@@ -16,6 +16,12 @@ bool gdriverRecord::isEnabled() const { return controls_.isEnabled(); }
 int32_t gdriverRecord::tolerance() const { return initialising_ ? 0 : controls_.tolerance(); }
 
 gresultNote gdriverRecord::noteResult(bool failed) {
+    gresultNote note = countResult(failed);
+    publishReady();
+    return note;
+}
+
+gresultNote gdriverRecord::countResult(bool failed) {
     int32_t before = failures_;
     int32_t tolerated = tolerance();
     if (!failed) {
@@ -31,12 +37,14 @@ gresultNote gdriverRecord::noteResult(bool failed) {
 void gdriverRecord::beginInit() {
     if (!inFault()) failures_ = 0;
     initialising_ = true;
+    publishReady();
 }
 
 void gdriverRecord::endInit(bool succeeded) {
     initialising_ = false;
     if (succeeded) needsInit_ = false;
     if (failures_ != 0) failures_ = controls_.tolerance() + 1;
+    publishReady();
 }
 
 }  // namespace korval

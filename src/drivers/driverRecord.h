@@ -1,10 +1,12 @@
 // gdriverRecord: what one port knows of one of its drivers: its consecutive
 // failures, whether it needs its initialisation sequence, and the registers that
 // follow its TIMEOUT on this port. Used by the port's thread only, except the
-// decoding time, which the processing queue adds to and any thread reads; the
-// driver's switches (enabled, tolerance) come from its gdriverControls.
+// decoding time, which the processing queue adds to and any thread reads, and
+// isReady, which any thread reads; the driver's switches (enabled, tolerance) come
+// from its gdriverControls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +40,8 @@ public:
     // The user's tolerance, or 0 while the initialisation sequence runs.
     int32_t tolerance() const;
     bool inFault() const { return failures_ > tolerance(); }
+    // Initialised and not in fault, as the port's thread last left it; any thread.
+    bool isReady() const { return ready_.load(); }
 
     gresultNote noteResult(bool failed);
     // Around the initialisation sequence: any failure is a fault at once, and a
@@ -50,10 +54,14 @@ public:
     const std::shared_ptr<gdecodingTime>& decodingTime() const { return decodingTime_; }
 
 private:
+    gresultNote countResult(bool failed);
+    void publishReady() { ready_.store(!needsInit_ && !inFault()); }
+
     gdriverControls& controls_;
     bool needsInit_ = true;
     bool initialising_ = false;
     int32_t failures_ = 0;
+    std::atomic<bool> ready_{false};
     std::vector<gtimeoutFollower*> timeoutFollowers_;
     std::shared_ptr<gdecodingTime> decodingTime_ = std::make_shared<gdecodingTime>();
 };

@@ -12,7 +12,11 @@
 namespace korval {
 
 gpollingEngine::gpollingEngine(gdriverContext& station, gengineServices services)
-    : services_(std::move(services)), driverSettings_(station.services().machineSettings, station.fileName()) {
+    : services_(std::move(services)),
+      driverSettings_(station.services().machineSettings, station.fileName()),
+      grabs_([this](const gport& port, bool held) {
+          if (gportRunner* runner = runnerOf(port)) runner->setGrabbed(held);
+      }) {
     station.drivers().forEach([this](gdriver& driver) {
         controls_.emplace(&driver, std::make_shared<gdriverControls>(driver));
     });
@@ -69,6 +73,23 @@ void gpollingEngine::setPortEnabled(const gport& port, bool enabled) {
 
 void gpollingEngine::setPortPaused(const gport& port, bool paused) {
     if (gportRunner* runner = runnerOf(port)) runner->setPaused(paused);
+}
+
+bool gpollingEngine::isPortPaused(const gport& port) const {
+    gportRunner* runner = runnerOf(port);
+    return runner && runner->isPaused();
+}
+
+std::shared_ptr<gexchange> gpollingEngine::exchange(const gport& port, gexchangeRequest request) {
+    if (gportRunner* runner = runnerOf(port)) return runner->exchange(std::move(request));
+    auto closed = std::make_shared<gexchange>(std::move(request));
+    closed->complete(gtransactionStatus::portClosed, {});
+    return closed;
+}
+
+bool gpollingEngine::isDriverReady(const gport& port, const gdriver& driver) const {
+    gportRunner* runner = runnerOf(port);
+    return runner && runner->isDriverReady(driver);
 }
 
 void gpollingEngine::setDriverEnabled(const gdriver& driver, bool enabled, gswitchedBy by) {

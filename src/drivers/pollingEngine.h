@@ -1,9 +1,11 @@
 // gpollingEngine: the polling of one loaded station: one gportRunner (and its
-// thread) per port with drivers, one gdriverControls per driver, and the switches
-// the user and the scripts use on ports, drivers, commands and messages.
+// thread) per port with drivers, one gdriverControls per driver, the switches
+// the user and the scripts use on ports, drivers, commands and messages, and the
+// programs' holds on ports and exchanges with them.
 //
 // Threads: construct, start, stop and switch from the station's owning thread (or
-// any one thread at a time). Each port runs on its own thread; what reaches
+// any one thread at a time); holds, exchanges and the reads from any thread, until
+// stop (every hold is given back before). Each port runs on its own thread; what reaches
 // registers runs on the processing queue the services name, which must outlive
 // the engine. Stopping joins every port thread; jobs they posted may still be in
 // the queue, and the station must stay loaded until the queue has run or closed.
@@ -17,6 +19,7 @@
 
 #include "drivers/driverControls.h"
 #include "drivers/driverSettings.h"
+#include "drivers/portGrabs.h"
 #include "drivers/portRunner.h"
 
 namespace korval {
@@ -47,6 +50,15 @@ public:
 
     void setPortEnabled(const gport& port, bool enabled);
     void setPortPaused(const gport& port, bool paused);
+    bool isPortPaused(const gport& port) const;
+    // A program's exclusive use of ports (gportGrabs::hold).
+    std::unique_ptr<gportHold> holdPorts(std::vector<const gport*> ports, const std::function<bool()>& cutShort) {
+        return grabs_.hold(std::move(ports), cutShort);
+    }
+    // Queues a program's exchange on the port's thread; a port without drivers
+    // completes it at once as closed.
+    std::shared_ptr<gexchange> exchange(const gport& port, gexchangeRequest request);
+    bool isDriverReady(const gport& port, const gdriver& driver) const;
     // A user's switching is written, at once, for every port of the driver.
     void setDriverEnabled(const gdriver& driver, bool enabled, gswitchedBy by);
     void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled);
@@ -73,6 +85,7 @@ private:
     gdriverSettings driverSettings_;
     std::unordered_map<const gdriver*, std::shared_ptr<gdriverControls>> controls_;
     std::vector<std::unique_ptr<gportRunner>> runners_;
+    gportGrabs grabs_;
 };
 
 }  // namespace korval

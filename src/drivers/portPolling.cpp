@@ -25,6 +25,11 @@ bool unanswered(gtransactionStatus status) {
     return status == gtransactionStatus::timedOut || status == gtransactionStatus::portClosed;
 }
 
+// A transaction succeeds with a valid response, or once sent when none is expected.
+bool succeededWith(gtransactionStatus status) {
+    return status == gtransactionStatus::validResponse || status == gtransactionStatus::sent;
+}
+
 // Where the completion of a transaction lands on the processing queue.
 struct gcompletion {
     const std::vector<gresponseField*>* fields;  // null: the request expects nothing
@@ -64,7 +69,7 @@ bool gportRunner::executeGroup() {
     }
     bool succeeded = true;
     for (size_t i = begin; i < end; ++i) {
-        succeeded = executeTransaction(*polling_[i].record, *polling_[i].command) && succeeded;
+        succeeded = succeededWith(executeTransaction(*polling_[i].record, *polling_[i].command)) && succeeded;
         setState(idleState());
     }
     return succeeded;
@@ -80,49 +85,51 @@ void gportRunner::holdGroup(size_t begin, size_t end, bool failFields) {
     }
 }
 
-bool gportRunner::executeTransaction(gdriverRecord& record, const gdriverCommand& command) {
+gtransactionStatus gportRunner::executeTransaction(gdriverRecord& record, const gdriverCommand& command,
+                                                   std::string_view caller) {
     setState(gportState::awaitingBuffer);
-    gcommandTransaction transaction{record, command};
+    gcommandTransaction transaction{record, command, gtransactionStatus::disabled, caller};
     if (!record.isEnabled() || !record.controls().isCommandEnabled(command)) {
-        transaction.status = gtransactionStatus::disabled;
         complete(transaction, gportState::disabledCommandSent);
-        return false;
+        return transaction.status;
     }
-    if (!line_.isOpen() || !transmit(transaction)) {
+    bool expects = command.response != nullptr;
+    // A request a program built has no name: its response names it.
+    std::string_view shownName =
+        command.name.isEmpty() && expects ? command.response->name().view() : command.name.view();
+    std::string driverName = displayName(record.driver());
+    gtransmission shown{shownName, driverName, caller, command.kind == gcommandKind::reply, expects};
+    if (!line_.isOpen() || !transmit(bytesOf(command), shown)) {
         transaction.status = gtransactionStatus::portClosed;
         finishTransaction(transaction);
-        return false;
+        return transaction.status;
     }
-    if (!command.response) {
+    if (!expects) {
         setNextDelay(record.driver().commandDelayMs());
         transaction.status = gtransactionStatus::sent;
         complete(transaction, state());
-        return true;
+        return transaction.status;
     }
     setState(gportState::awaitingResponse);
     receiveResponse(transaction, greplyPatterns(*command.response, record.driver()));
     setNextDelay(0);
     finishTransaction(transaction);
-    return transaction.status == gtransactionStatus::validResponse;
+    return transaction.status;
 }
 
-// Waits for the delay, clears the input and writes the request; false when the
-// port is stopping.
-bool gportRunner::transmit(gcommandTransaction& transaction) {
+// Waits for the delay, clears the input and writes the bytes; false when the port
+// is stopping.
+bool gportRunner::transmit(std::string_view bytes, const gtransmission& shown) {
     setState(gportState::awaitingCommandDelay);
     if (!waitForDelay()) return false;
     // Only this thread sends on the line: the send permission is the port itself.
-    setState(transaction.command.kind == gcommandKind::reply ? gportState::sendingReply : gportState::sendingCommand);
+    setState(shown.isReply ? gportState::sendingReply : gportState::sendingCommand);
     discardLeftOver();
-    line_.write(bytesOf(transaction.command));
+    line_.write(bytes);
     worked_ = true;
     if (capturing()) {
-        const gdriverCommand& command = transaction.command;
-        bool expects = command.response != nullptr;
-        capture(transmissionText({command.name.view(), displayName(transaction.record.driver()), {},
-                                  command.kind == gcommandKind::reply, expects}),
-                bytesOf(command));
-        if (!expects) capture(captureText::noResponseRequired);
+        capture(transmissionText(shown), bytes);
+        if (!shown.expectsResponse) capture(captureText::noResponseRequired);
     }
     return true;
 }
@@ -156,6 +163,9 @@ void gportRunner::receiveResponse(gcommandTransaction& transaction, const greply
         if (left.count() <= 0) break;
         uint8_t piece[64];
         greadResult read = line_.readWithin(piece, left);
+        // A wake-up of a listening port (an exchange queued, a switch) may abort a
+        // read: only the stop ends the wait for a reply.
+        if (read.status == greadStatus::aborted && !stopping()) continue;
         if (read.status == greadStatus::lost) lineLost();
         bool stopped = read.status == greadStatus::aborted && stopping();
         if (read.status == greadStatus::lost || stopped) transaction.status = gtransactionStatus::portClosed;
@@ -235,7 +245,7 @@ void gportRunner::runInitSequence(gdriverRecord& record) {
     record.beginInit();
     bool succeeded = true;
     for (const gdriverCommand* command : record.driver().initSequence()) {
-        succeeded = executeTransaction(record, *command);
+        succeeded = succeededWith(executeTransaction(record, *command));
         setState(idleState());
         if (!succeeded) break;
     }

@@ -59,18 +59,26 @@ void gportRunner::buildRecords(const std::function<gdriverControls&(const gdrive
 void gportRunner::buildPolling() {
     if (listening_) return;
     for (const gpollItem& item : port_.pollingSequence()) {
-        auto record = std::find_if(records_.begin(), records_.end(),
-                                   [&](const auto& r) { return &r->driver() == item.driver; });
-        polling_.push_back({record->get(), item.command, item.groupSize});
+        polling_.push_back({recordOf(*item.driver), item.command, item.groupSize});
     }
     cursor_ = polling_.size();
 }
 
-bool gportRunner::hasDriver(const gdriver& driver) const {
-    return std::any_of(records_.begin(), records_.end(), [&](const auto& r) { return &r->driver() == &driver; });
-}
+bool gportRunner::hasDriver(const gdriver& driver) const { return recordOf(driver) != nullptr; }
 
 // records_ is fixed once built, so any thread may walk it.
+gdriverRecord* gportRunner::recordOf(const gdriver& driver) const {
+    for (const auto& record : records_) {
+        if (&record->driver() == &driver) return record.get();
+    }
+    return nullptr;
+}
+
+bool gportRunner::isDriverReady(const gdriver& driver) const {
+    const gdriverRecord* record = recordOf(driver);
+    return record && record->isReady();
+}
+
 int64_t gportRunner::decodingTime() const {
     int64_t total = 0;
     for (const auto& record : records_) total += record->decodingTime()->nanoseconds();
@@ -78,10 +86,8 @@ int64_t gportRunner::decodingTime() const {
 }
 
 int64_t gportRunner::decodingTimeOf(const gdriver& driver) const {
-    for (const auto& record : records_) {
-        if (&record->driver() == &driver) return record->decodingTime()->nanoseconds();
-    }
-    return 0;
+    const gdriverRecord* record = recordOf(driver);
+    return record ? record->decodingTime()->nanoseconds() : 0;
 }
 
 void gportRunner::start() {
@@ -94,6 +100,7 @@ void gportRunner::stop() {
     wake_.set();
     line_.abortReads();
     if (thread_.joinable()) thread_.join();
+    failExchanges();
 }
 
 void gportRunner::setEnabled(bool enabled) {
@@ -106,6 +113,15 @@ void gportRunner::setEnabled(bool enabled) {
 
 void gportRunner::setPaused(bool paused) {
     flags_.withLocked([paused](flags& f) { f.paused = paused; });
+    wake();
+}
+
+bool gportRunner::isPaused() {
+    return flags_.withLocked([](flags& f) { return f.paused; });
+}
+
+void gportRunner::setGrabbed(bool grabbed) {
+    flags_.withLocked([grabbed](flags& f) { f.grabbed = grabbed; });
     wake();
 }
 
@@ -142,11 +158,13 @@ void gportRunner::run() {
 
 void gportRunner::step() {
     manageLine();
+    runExchanges();
     flags now = flags_.withLocked([](flags& f) { return f; });
-    bool ready = line_.isOpen() && !now.paused;
+    bool polls = !now.paused && !now.grabbed;
+    bool ready = line_.isOpen() && polls;
     // A failed line goes on through the polling list, one group a retry, so that
     // its drivers keep failing against their tolerances; nothing initialises then.
-    bool missing = !line_.isOpen() && openFailed_ && !now.paused;
+    bool missing = !line_.isOpen() && openFailed_ && polls;
     bool atEnd = cursor_ >= polling_.size();
     if (!ready || atEnd) worked_ = false;
     if (listening_) {

@@ -7,17 +7,25 @@
 // each retry stands for the poll then due, which fails like a timeout. A port that
 // waits for data listens for its drivers' messages instead, and answers them.
 //
+// Programs' exchanges (SENDCMD and the others) queue on the port and run on its
+// thread between two groups, before any further polling; while a program holds
+// the port (grabbed) only they run, and nothing is polled or listened for.
+//
 // Threads: the port's thread owns the line, the polling cursor, the receive buffer
-// and the driver records. Other threads only switch the flags (enabled, paused,
-// stop) under the flags' lock and then wake the thread, set the capture sink, and
-// read portState. Everything that reaches registers (decoding, failing fields,
-// timeout followers) is posted to the processing queue, with a copy of the bytes it
-// needs; the port's thread never waits for it.
+// and the driver records; it alone writes to the line. Other threads only switch
+// the flags (enabled, paused, grabbed, stop) under the flags' lock and then wake the
+// thread, queue exchanges under the queue's lock, set the capture sink, and read
+// portState and the drivers' readiness. Everything that reaches registers
+// (decoding, failing fields, timeout followers) is posted to the processing queue,
+// with a copy of the bytes it needs; the port's thread never waits for it. Every
+// exchange queued is completed: run, or failed as port closed once the thread
+// stops.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,6 +35,7 @@
 
 #include "drivers/captureSink.h"
 #include "drivers/driverRecord.h"
+#include "drivers/portExchange.h"
 #include "drivers/portState.h"
 #include "foundation/gstr.h"
 #include "foundation/gevent.h"
@@ -56,6 +65,7 @@ struct gcommandTransaction {
     gdriverRecord& record;
     const gdriverCommand& command;
     gtransactionStatus status = gtransactionStatus::disabled;
+    std::string_view caller = {};  // the program that asked for it; empty for polling
 };
 
 // What the engine needs from the rest of the running station.
@@ -95,6 +105,11 @@ public:
 
     void setEnabled(bool enabled);
     void setPaused(bool paused);
+    bool isPaused();
+    // A program holds the port: polling and listening pause, exchanges go on.
+    void setGrabbed(bool grabbed);
+    // Queues a program's exchange for the port's thread.
+    std::shared_ptr<gexchange> exchange(gexchangeRequest request);
     // Makes the thread look at its flags again (a driver or command was switched).
     void wake();
     // Null switches capture off; once this returns, the old sink is no longer called.
@@ -104,6 +119,9 @@ public:
     const gport& port() const { return port_; }
     bool isListening() const { return listening_; }
     bool hasDriver(const gdriver& driver) const;
+    // The driver is initialised on this port and not in fault; false when the port
+    // has not got it.
+    bool isDriverReady(const gdriver& driver) const;
     gportState state() const { return state_.load(); }
     // Processor time spent decoding the port's replies and messages, in
     // nanoseconds: of all its drivers, or of one (0 when the port has not got it).
@@ -115,6 +133,7 @@ private:
     struct flags {
         bool enabled = true;
         bool paused = false;
+        bool grabbed = false;
         bool stop = false;
         bool reenabled = false;  // the next open is the first after enabling
     };
@@ -128,12 +147,20 @@ private:
     void manageLine();
     void openLine(bool reenabled);
     void waitForWake();
+    gdriverRecord* recordOf(const gdriver& driver) const;
+
+    // Programs' exchanges (portExchange.cpp).
+    void runExchanges();
+    void runExchange(gexchange& exchange);
+    gtransactionStatus sendBytes(std::string_view bytes, std::string_view caller);
+    void failExchanges();
 
     // Polling (portPolling.cpp).
     bool executeGroup();
     void holdGroup(size_t begin, size_t end, bool failFields);
-    bool executeTransaction(gdriverRecord& record, const gdriverCommand& command);
-    bool transmit(gcommandTransaction& transaction);
+    gtransactionStatus executeTransaction(gdriverRecord& record, const gdriverCommand& command,
+                                          std::string_view caller = {});
+    bool transmit(std::string_view bytes, const gtransmission& shown);
     void receiveResponse(gcommandTransaction& transaction, const greplyPatterns& patterns);
     bool takeReplyByte(gcommandTransaction& transaction, const greplyPatterns& patterns, size_t bufferSize, uint8_t byte);
     void finishTransaction(gcommandTransaction& transaction);
@@ -168,7 +195,13 @@ private:
     std::vector<gpollGroup> polling_;
     std::vector<gtimeoutFollower*> portTimeoutFollowers_;
 
+    struct exchangeQueue {
+        std::deque<std::shared_ptr<gexchange>> waiting;
+        bool closed = false;  // the thread stopped: an exchange fails at once
+    };
+
     gguarded<flags> flags_;
+    gguarded<exchangeQueue> exchanges_;
     gevent wake_;
     gevent stopping_;  // set once, to cut delays short
     std::atomic<gportState> state_{gportState::closed};

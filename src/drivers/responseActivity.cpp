@@ -42,6 +42,11 @@ bool gresponseActivity::setDriverEnabled(bool enabled) {
     return recompute([this, enabled] { driverEnabled_ = enabled; });
 }
 
+bool gresponseActivity::isEnabled() const {
+    std::lock_guard lock(mutex_);
+    return enabled_;
+}
+
 bool gresponseActivity::isActive() const {
     std::lock_guard lock(mutex_);
     return active_;

@@ -27,6 +27,8 @@ public:
     bool setDriverEnabled(bool enabled);
 
     bool isActive() const;
+    // Its own switch, whatever its driver and commands.
+    bool isEnabled() const;
     bool isMessage() const { return isMessage_; }
 
 private:

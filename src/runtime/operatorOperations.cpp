@@ -97,9 +97,11 @@ goperatorOperations::outcome goperatorOperations::run(const goperationSource& so
 
 goperatorOperations::outcome goperatorOperations::setDriverEnabled(const goperationSource& source,
                                                                    const gdriver& driver, bool enabled) {
-    return run(source, gprivilege::disableDriver, [this, &driver, enabled] {
+    return run(source, gprivilege::disableDriver, [this, source, &driver, enabled] {
         if (services_.engine.controlsOf(driver).isEnabled() == enabled) return goperationOutcome::unchanged;
-        services_.engine.setDriverEnabled(driver, enabled, gswitchedBy::user);
+        services_.engine.setDriverEnabled(driver, enabled,
+                                          source.by == goperationSource::kind::script ? gswitchedBy::script
+                                                                                      : gswitchedBy::user);
         return goperationOutcome::done;
     });
 }

@@ -115,7 +115,8 @@ public:
     // SET_LOG_STRINGS YES; an empty text gives the declared one back.
     outcome rename(const goperationSource& source, gregister& target, const gstr& title);
     outcome setLogStrings(const goperationSource& source, gregister& target, const gstr& on, const gstr& off);
-    // DisableDriverLevel: kept for the next run, on every port of the driver.
+    // DisableDriverLevel: a user's switching is kept for the next run, on every port
+    // of the driver; a program's is not.
     outcome setDriverEnabled(const goperationSource& source, const gdriver& driver, bool enabled);
     outcome setTolerance(const goperationSource& source, const gdriver& driver, int32_t tolerance);
 

@@ -102,6 +102,19 @@ private:
     void setLogStrings(gregister& target, const gstr& on, const gstr& off) override;
     const gsecurity* security() const override { return services_.security; }
 
+    // sclRunningStation: drivers and ports (portOperations.cpp).
+    std::unique_ptr<gportHold> holdPorts(std::vector<const gport*> ports,
+                                         const std::function<bool()>& cutShort) override;
+    std::optional<gexchangeResult> exchange(const gport& port, gexchangeRequest request,
+                                            const std::function<bool()>& cutShort) override;
+    void setDriverEnabled(const gdriver& driver, bool enabled) override;
+    void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled) override;
+    void setMessageEnabled(const gdriver& driver, const gdriverResponse& message, bool enabled) override;
+    void setPortSuspended(const gport& port, bool suspended) override;
+    const gdriverControls& controlsOf(const gdriver& driver) override;
+    bool isDriverReady(const gport& port, const gdriver& driver) override;
+    bool isPortSuspended(const gport& port) override;
+
     gstation& station_;
     gruntimeServices services_;
     gprocessingQueue queue_;  // before the engine and the PING checks, which post to it

@@ -9,6 +9,7 @@
 #include "scl/sclLocalTime.h"
 #include "scl/sclNumberFunctions.h"
 #include "scl/sclNumbersFromText.h"
+#include "scl/sclPortStatements.h"
 #include "scl/sclProgramStatements.h"
 #include "scl/sclRegisterFunctions.h"
 #include "scl/sclTextFromNumbers.h"
@@ -118,12 +119,12 @@ const sclFunctionEntry functions[] = {
     {"REGSTAT%", sclRegStatFunction, {S}},
     {"STRVAL$", sclStrvalFunction, {S}},
     // Drivers and ports
-    {"CMDENABLED%"},
-    {"DRVENABLED%"},
-    {"DRVERROR$"},
-    {"DRVREADY%"},
-    {"MSGENABLED%"},
-    {"SUSPENDED%"},
+    {"CMDENABLED%", sclCmdEnabledFunction, {S, S, S}},
+    {"DRVENABLED%", sclDrvEnabledFunction, {S, S}},
+    {"DRVERROR$", sclDrvErrorFunction},
+    {"DRVREADY%", sclDrvReadyFunction, {S, S}},
+    {"MSGENABLED%", sclMsgEnabledFunction, {S, S, S}},
+    {"SUSPENDED%", sclSuspendedFunction, {S}},
     // Task and station environment
     {"BUFFER", sclBufferFunction, {P}},
     {"BUFFER$", sclBufferStringFunction},

@@ -8,11 +8,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
+#include "drivers/portExchange.h"
+#include "drivers/portGrabs.h"
 #include "foundation/gstr.h"
 
 namespace korval {
 
+class gdriverControls;
 class gregister;
 class gsecurity;
 
@@ -36,6 +42,29 @@ public:
     // Who is signed on at this computer and the levels; null when the station runs
     // without users (nobody is signed on).
     virtual const gsecurity* security() const = 0;
+
+    // Drivers and ports: GRAB and RELEASE, the SEND exchanges, the switches of
+    // drivers, commands and messages, SUSPEND and RESUME. cutShort answers whether
+    // the program must give up waiting (it is forced to end).
+    //
+    // Waits until no one else holds any of the ports, then holds them all; null when
+    // cut short.
+    virtual std::unique_ptr<gportHold> holdPorts(std::vector<const gport*> ports,
+                                                 const std::function<bool()>& cutShort) = 0;
+    // Runs the exchange on the port's thread and waits for its result; none when cut
+    // short (the exchange still runs, unheard).
+    virtual std::optional<gexchangeResult> exchange(const gport& port, gexchangeRequest request,
+                                                    const std::function<bool()>& cutShort) = 0;
+    // The switches, applied when they return; a program's driver switching is not
+    // kept for the next run.
+    virtual void setDriverEnabled(const gdriver& driver, bool enabled) = 0;
+    virtual void setCommandEnabled(const gdriver& driver, const gdriverCommand& command, bool enabled) = 0;
+    virtual void setMessageEnabled(const gdriver& driver, const gdriverResponse& message, bool enabled) = 0;
+    virtual void setPortSuspended(const gport& port, bool suspended) = 0;
+    // The reads.
+    virtual const gdriverControls& controlsOf(const gdriver& driver) = 0;
+    virtual bool isDriverReady(const gport& port, const gdriver& driver) = 0;
+    virtual bool isPortSuspended(const gport& port) = 0;
 
 protected:
     ~sclRunningStation() = default;

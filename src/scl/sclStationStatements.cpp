@@ -4,6 +4,7 @@
 #include "scl/sclStatementTable.h"
 
 #include "scl/sclLaunchStatement.h"
+#include "scl/sclPortStatements.h"
 #include "scl/sclProgramStatements.h"
 #include "scl/sclRegisterStatements.h"
 #include "scl/sclRequestStatements.h"
@@ -36,20 +37,20 @@ const sclStatementEntry statements[] = {
     {"UNMASK", sclUnmask},
     {"UNHIDE", sclUnhide},
     // Drivers and ports
-    {"DISABLECMD"},
-    {"DISABLEDRV"},
-    {"DISABLEMSG"},
-    {"ENABLECMD"},
-    {"ENABLEDRV"},
-    {"ENABLEMSG"},
-    {"GRAB"},
-    {"RELEASE"},
-    {"RESUME"},
-    {"SENDBIN"},
-    {"SENDCMD"},
-    {"SENDREPLY"},
-    {"SENDSTR"},
-    {"SUSPEND"},
+    {"DISABLECMD", sclDisableCmd},
+    {"DISABLEDRV", sclDisableDrv},
+    {"DISABLEMSG", sclDisableMsg},
+    {"ENABLECMD", sclEnableCmd},
+    {"ENABLEDRV", sclEnableDrv},
+    {"ENABLEMSG", sclEnableMsg},
+    {"GRAB", sclGrab},
+    {"RELEASE", sclRelease},
+    {"RESUME", sclResume},
+    {"SENDBIN", sclSendBin},
+    {"SENDCMD", sclSendCmd},
+    {"SENDREPLY", sclSendReply},
+    {"SENDSTR", sclSendStr},
+    {"SUSPEND", sclSuspend},
     // Programs and network
     {"CALL", sclCall},
     {"DELAY", sclDelay},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "drivers/portGrabs.h"
 #include "foundation/nameHash.h"
 #include "platform/settingsStore.h"
 #include "scl/program.h"

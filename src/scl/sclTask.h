@@ -23,6 +23,7 @@ namespace korval {
 
 class gprogram;
 class gdeclarationContext;
+class gportHold;
 
 // A program argument: a variable the task starts with.
 struct sclProgramArgument {
@@ -215,11 +216,14 @@ public:
     void setInDialogCheck(bool running) { inDialogCheck_ = running; }
     std::unique_ptr<sclDialogState>& dialog() { return dialog_; }
     std::unique_ptr<sclFileTable>& files() { return files_; }
-    // DRVERROR$: the error text of the last SENDCMD, SENDSTR or SENDBIN.
+    // DRVERROR$: the error text of the last SENDCMD, SENDREPLY, SENDSTR or SENDBIN.
     gstr& driverError() { return driverError_; }
     // SABUSREPLY, SABUSERROR: set once the request was answered (kept by the task
     // that the request started; a called program answers for its caller).
     bool& requestAnswered() { return requestAnswered_; }
+    // The ports GRAB holds, null without a grab; given back at the task's end
+    // however it ends.
+    std::unique_ptr<gportHold>& grab() { return grab_; }
 
     const gprogram& program() const { return program_; }
     // The program's display name (its title), else its name.
@@ -298,6 +302,7 @@ private:
     std::unique_ptr<sclFileTable> files_;
     gstr driverError_;
     bool requestAnswered_ = false;
+    std::unique_ptr<gportHold> grab_;
 };
 
 // The common case, a word already read at this position, is inline.

@@ -20,6 +20,7 @@
 #include "platform/settingsStore.h"
 #include "station/station.h"
 #include "support/pseudoTerminal.h"
+#include "support/responder.h"
 #include "support/stationFixture.h"
 #include "support/watchedEvents.h"
 
@@ -45,30 +46,6 @@ class recordingFollower final : public gtimeoutFollower {
 public:
     void timedOut(bool on) override { calls.add(on); }
     watched<bool> calls;
-};
-
-// The equipment: reads requests ending in CR and answers each with what reply
-// gives for it and its number (empty: silence). Records when each one arrived.
-class responder {
-public:
-    using replies = std::function<std::string(const std::string& request, size_t number)>;
-    struct arrival {
-        std::string request;
-        std::chrono::steady_clock::time_point at;
-        std::chrono::steady_clock::time_point answeredAt;
-    };
-
-    responder(pseudoTerminal& line, replies reply);
-    ~responder();
-    watched<arrival> requests;
-
-private:
-    void serve();
-
-    pseudoTerminal& line_;
-    replies reply_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
 };
 
 struct endedTransaction {

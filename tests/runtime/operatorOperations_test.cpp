@@ -262,7 +262,13 @@ TEST_F(operations, everyUserSettingIsStoredAtOnceAndReadBackByAFreshStation) {
     ASSERT_EQ(ops().mask(script, reg("DOOR"), gmaskChange::mask).get(), outcome::done);
     ASSERT_EQ(ops().insertPoint(script, reg("VOLTS"), 5, 42.5).get(), outcome::done);
     ASSERT_EQ(ops().setLimits(script, reg("VOLTS"), {ganalogSupplement::noLowLimit, 55.25}).get(), outcome::done);
+    // A program's driver switching is not kept; a user's is.
     ASSERT_EQ(ops().setDriverEnabled(script, driver(), false).get(), outcome::done);
+    EXPECT_FALSE(settings->readNumber("Drivers\\ops.stn\\LINE", "RTU"));
+    ASSERT_EQ(ops().setDriverEnabled(script, driver(), true).get(), outcome::done);
+    signOn(4, gsignOnSource::local());
+    const auto user = goperationSource::local();
+    ASSERT_EQ(ops().setDriverEnabled(user, driver(), false).get(), outcome::done);
     ASSERT_EQ(ops().setTolerance(script, driver(), 3).get(), outcome::done);
 
     const std::string key = gregisterSettings::keyOf("ops.stn", gstr("VOLTS"));
@@ -289,7 +295,7 @@ TEST_F(operations, everyUserSettingIsStoredAtOnceAndReadBackByAFreshStation) {
 
     // Given back: the declared settings apply again.
     ASSERT_EQ(ops().rename(script, reg("DOOR"), gstr()).get(), outcome::done);
-    ASSERT_EQ(ops().setDriverEnabled(script, driver(), true).get(), outcome::done);
+    ASSERT_EQ(ops().setDriverEnabled(user, driver(), true).get(), outcome::done);
     ASSERT_EQ(ops().removePoint(script, reg("VOLTS"), 5).get(), outcome::done);
     EXPECT_FALSE(settings->readText(gregisterSettings::keyOf("ops.stn", gstr("DOOR")), "Name"));
     EXPECT_FALSE(settings->readNumber("Drivers\\ops.stn\\LINE", "RTU"));

@@ -17,45 +17,13 @@
 #include "runtime/stationRuntime.h"
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
+#include "support/programConsole.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
 #include "users/security.h"
 
 namespace korval::test {
 namespace {
-
-// What the programs print, and the first error one ended with.
-class recordingConsole final : public sclThreadConsole {
-public:
-    void print(const sclTask&, sclPrintKind, const gstr& text) override {
-        std::lock_guard lock(mutex_);
-        printed_ += text.view();
-    }
-    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
-    void reportError(const sclTask& task, const sclError& error) override {
-        std::lock_guard lock(mutex_);
-        if (!error_) error_ = {error.number, task.lineOf(error.position)};
-    }
-    struct reported {
-        sclErr number;
-        uint32_t line;
-    };
-    // Takes what was recorded and starts afresh.
-    std::string takeOutput() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(printed_, {});
-    }
-    std::optional<reported> takeError() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(error_, std::nullopt);
-    }
-
-private:
-    std::mutex mutex_;
-    std::string printed_;
-    std::optional<reported> error_;
-};
 
 const char* registers =
     "ANALOG_REG A\n  MINIMUM 0\n  MAXIMUM 100\nEND\n"
@@ -86,22 +54,6 @@ protected:
         if (running == atWork::yes) runtime = std::make_unique<gstationRuntime>(*station, services());
     }
     gruntimeServices services() { return {events, nullptr, nullptr, security.get(), &console}; }
-    static std::string codeLines(const std::string& text) {
-        std::string out;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out += "  CODE \"";
-            for (char c : text.substr(start, end - start)) {
-                if (c == '"' || c == '\\') out += '\\';
-                out += c;
-            }
-            out += "\"\n";
-            start = end + 1;
-        }
-        return out;
-    }
 
     // Runs the program to its end, then lets the queue run what it was handed.
     void run(const char* name) {

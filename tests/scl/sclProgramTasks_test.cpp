@@ -12,7 +12,7 @@
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
 #include "sclRunner.h"
-#include "support/recordingConsole.h"
+#include "support/programConsole.h"
 #include "support/stationFixture.h"
 
 namespace korval::test {
@@ -43,22 +43,6 @@ protected:
                 "PROGRAM BUSY\n  CODE \"10 X = X + 1\"\n  CODE \"GOTO 10\"\nEND\n";
         station = std::make_unique<gstation>(gstationServices{ui, events, *settings});
         ASSERT_EQ(load(text).code, gloadCode::ok);
-    }
-    static std::string codeLines(const std::string& text) {
-        std::string out;
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            out += "  CODE \"";
-            for (char c : text.substr(start, end - start)) {
-                if (c == '"' || c == '\\') out += '\\';
-                out += c;
-            }
-            out += "\"\n";
-            start = end + 1;
-        }
-        return out;
     }
     const gprogram& program(const char* name) { return *station->programs().find(name); }
     void runMain(const std::string& text) {

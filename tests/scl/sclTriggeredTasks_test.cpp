@@ -13,7 +13,7 @@
 #include "scl/sclDataProcessorTask.h"
 #include "scl/sclTriggeredTasks.h"
 #include "sclRunner.h"
-#include "support/recordingConsole.h"
+#include "support/programConsole.h"
 
 namespace korval::test {
 namespace {
