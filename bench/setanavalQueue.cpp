@@ -37,8 +37,6 @@ constexpr int changeCount = 100000;
 class failingConsole final : public sclThreadConsole {
 public:
     void print(const sclTask&, sclPrintKind, const gstr&) override {}
-    bool confirm(const sclTask&, sclQuestionStyle, const gstr&) override { return false; }
-    bool input(const sclTask&, const gstr&, gstr&) override { return false; }
     void reportError(const sclTask&, const sclError& error) override {
         std::fprintf(stderr, "the loop failed with error %d\n", sclErrorNumber(error.number));
         std::exit(1);

@@ -121,7 +121,7 @@ bool sclThreadTask::start(const gprogram& program, const sclProgramArguments& ar
 bool sclThreadTask::launch(std::unique_ptr<sclThreadTask> task, uint32_t delayMs) {
     threadTaskState& shared = state();
     const bool entered = shared.running.withLocked([&](std::vector<runningTask>& running) {
-        if (shared.askedToEnd.isSet()) return false;
+        if (shared.askedToEnd.isSet() || running.size() >= sclThreadTasks::maximumRunning) return false;
         running.push_back({identityOf(task.get()), task->task_.programName()});
         shared.idle.reset();
         return true;

@@ -8,7 +8,8 @@
 // running list from the moment it is started until its thread has accounted and
 // destroyed it, so "the list is empty" means no task touches its program, its
 // console or the station any more. While programs are being asked or forced to end
-// (from the request until allowStarts), no new thread task starts.
+// (from the request until allowStarts), or while sclThreadTasks::maximumRunning
+// are running, no new thread task starts.
 #pragma once
 
 #include <cstdint>
@@ -101,6 +102,11 @@ private:
 
 // The process-wide bookkeeping of thread tasks.
 namespace sclThreadTasks {
+
+// At most this many thread tasks run at once: a program that RUNs itself twice
+// over would otherwise fill the machine with threads. A RUN beyond it starts
+// nothing, as while the station closes.
+constexpr size_t maximumRunning = 256;
 
 // Display names of the running thread tasks.
 std::vector<gstr> runningNames();

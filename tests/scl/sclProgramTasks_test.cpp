@@ -38,6 +38,7 @@ protected:
                 "PROGRAM TWICE\n  CODE \"SETPVAR \\\"X\\\", PVAR(\\\"X\\\") * N\"\nEND\n"
                 "PROGRAM BADSET\n  CODE \"SETPVAR \\\"X\\\", \\\"text\\\"\"\nEND\n"
                 "PROGRAM SELF\n  CODE \"CALL \\\"SELF\\\"\"\nEND\n"
+                "PROGRAM SPAWN\n  CODE \"RUN \\\"SPAWN\\\" : RUN \\\"SPAWN\\\"\"\n  CODE \"DELAY 10, OK%\"\nEND\n"
                 "PROGRAM FOREVER\n  CODE \"10 DELAY 1\"\n  CODE \"GOTO 10\"\nEND\n"
                 "PROGRAM PATIENT\n  CODE \"DELAY 10, OK%\"\n  CODE \"PRINT OK%\"\nEND\n"
                 "PROGRAM BUSY\n  CODE \"10 X = X + 1\"\n  CODE \"GOTO 10\"\nEND\n";
@@ -104,6 +105,19 @@ TEST_F(programTasks, endlessCallsEndInAnErrorNotACrash) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, sclErr::overflow);
     EXPECT_EQ(reports[0].program, "SELF");
+}
+
+// Each SPAWN starts two more and waits: without a bound the threads would double
+// until the machine gave out.
+TEST_F(programTasks, programsRunningThemselvesStopAtTheBoundAndStillEnd) {
+    loadWith("");
+    ASSERT_TRUE(sclThreadTask::start(program("SPAWN"), {}, console));
+    for (int i = 0; i < 200 && sclThreadTasks::runningNames().size() < sclThreadTasks::maximumRunning; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(sclThreadTasks::runningNames().size(), sclThreadTasks::maximumRunning);
+    EXPECT_TRUE(sclThreadTasks::askToEnd(5000));
+    EXPECT_TRUE(console.reports().empty());
 }
 
 TEST_F(programTasks, runStartsAThreadTaskWithItsArguments) {
