@@ -9,7 +9,6 @@
 // the data lock the user log strings; a string register's text has its own lock.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -247,8 +246,13 @@ private:
     bool repeatOn_ = false;
     bool counted_ = true;
     int32_t logSuppression_ = -1;
-    // The declared log texts by logEvent, made when the first one is declared.
-    std::unique_ptr<std::array<gstr, 5>> logTexts_;
+    // The declared log texts, in declaration order, made when the first one is
+    // declared: a register declares two at most as a rule, of five events.
+    struct declaredLogText {
+        logEvent event;
+        gstr text;
+    };
+    std::unique_ptr<std::vector<declaredLogText>> logTexts_;
     gprogram* onControl_ = nullptr;
     gprogram* offControl_ = nullptr;
     gprogram* ackControl_ = nullptr;
