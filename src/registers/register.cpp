@@ -162,7 +162,7 @@ void gregister::resolveOptions() {
 }
 
 gregisterSettings gregister::settings() const {
-    return gregisterSettings(station().services().machineSettings, station().fileName(), name(),
+    return gregisterSettings(station().services().machineSettings, station(), name(),
                              station().mayHaveRegisterSettings(name()) ? gstoredSettings::mayExist
                                                                        : gstoredSettings::absent);
 }

@@ -1,19 +1,18 @@
 // gregisterSettings: the register's key and its typed values.
 #include "registers/registerSettings.h"
 
-#include <utility>
-
 #include "platform/settingsFlag.h"
 #include "platform/settingsStore.h"
+#include "stationfile/declarationContext.h"
 
 namespace korval {
 
-gregisterSettings::gregisterSettings(gsettingsStore& store, std::string stationFileName, const gstr& identifier,
-                                     gstoredSettings stored)
-    : store_(store), stationFileName_(std::move(stationFileName)), identifier_(identifier), stored_(stored) {}
+gregisterSettings::gregisterSettings(gsettingsStore& store, const gdeclarationContext& station,
+                                     const gstr& identifier, gstoredSettings stored)
+    : store_(store), station_(station), identifier_(identifier), stored_(stored) {}
 
 const std::string& gregisterSettings::key() const {
-    if (key_.empty()) key_ = keyOf(stationFileName_, identifier_);
+    if (key_.empty()) key_ = keyOf(station_.fileName(), identifier_);
     return key_;
 }
 
