@@ -20,11 +20,8 @@ static_assert(slotCount >= 3 * stationKeywordCount);
 
 char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-uint32_t hashUpper(const char* bytes, size_t length) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-    return h;
-}
+constexpr uint32_t hashStart = 2166136261u;
+uint32_t hashStep(uint32_t h, char upper) { return (h ^ static_cast<unsigned char>(upper)) * 16777619u; }
 
 class gstationKeywordTable {
 public:
@@ -36,7 +33,9 @@ public:
                 if (upperAscii(c) != c) throw "lower-case keyword in gstationKeywordTable::gstationKeywordTable()";
             }
             if (name.size() > longestKeyword) throw "keyword too long in gstationKeywordTable::gstationKeywordTable()";
-            int16_t& slot = slots_[find(name.data(), name.size())];
+            uint32_t hash = hashStart;
+            for (char c : name) hash = hashStep(hash, c);
+            int16_t& slot = slots_[find(name.data(), name.size(), hash)];
             if (slot >= 0) throw "duplicate keyword in gstationKeywordTable::gstationKeywordTable()";
             slot = static_cast<int16_t>(id);
         }
@@ -45,14 +44,16 @@ public:
     int32_t lookup(std::string_view name) const {
         if (name.size() > longestKeyword) return -1;
         char upper[longestKeyword];
-        for (size_t i = 0; i < name.size(); ++i) upper[i] = upperAscii(name[i]);
-        return slots_[find(upper, name.size())];
+        uint32_t hash = hashStart;
+        for (size_t i = 0; i < name.size(); ++i) hash = hashStep(hash, upper[i] = upperAscii(name[i]));
+        return slots_[find(upper, name.size(), hash)];
     }
 
 private:
-    // The slot holding the keyword spelt upper, or the empty slot ending its probe.
-    size_t find(const char* upper, size_t length) const {
-        for (size_t i = hashUpper(upper, length) & (slotCount - 1);; i = (i + 1) & (slotCount - 1)) {
+    // The slot holding the keyword spelt upper (hashed to hash), or the empty slot
+    // ending its probe.
+    size_t find(const char* upper, size_t length, uint32_t hash) const {
+        for (size_t i = hash & (slotCount - 1);; i = (i + 1) & (slotCount - 1)) {
             const int16_t id = slots_[i];
             if (id < 0) return i;
             if (names_[id] == std::string_view(upper, length)) return i;
