@@ -1,6 +1,7 @@
 // Loading a large station file: the loader against a plain read-and-split of the
 // same file, then the two figures the loader is held to: load time over split time
-// (at most 3) and the peak heap growth of one load over the file size (at most 4).
+// (at most 2.5, aiming at 2) and the peak heap growth of one load over the file
+// size (at most 4).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -314,7 +315,7 @@ void printRatios(const timingReporter& reporter, benchStation& b) {
     auto load = reporter.timePerIteration.find("BM_loadStation");
     auto split = reporter.timePerIteration.find("BM_readAndSplit");
     if (load != reporter.timePerIteration.end() && split != reporter.timePerIteration.end()) {
-        std::printf("load/split time ratio: %.2f (target <= 3)\n", load->second / split->second);
+        std::printf("load/split time ratio: %.2f (target <= 2.5, goal 2)\n", load->second / split->second);
     }
     auto fileSize = static_cast<double>(std::filesystem::file_size(b.file));
     if (!KORVAL_BENCH_HEAP) {

@@ -162,7 +162,7 @@ void gregister::resolveOptions() {
 }
 
 gregisterSettings gregister::settings() const {
-    return gregisterSettings(station().services().machineSettings, station().fileName(), name(),
+    return gregisterSettings(station().services().machineSettings, station(), name(),
                              station().mayHaveRegisterSettings(name()) ? gstoredSettings::mayExist
                                                                        : gstoredSettings::absent);
 }
@@ -197,13 +197,23 @@ void gregister::loadUserSettings() {
 }
 
 greceiveResult gregister::receiveLogText(const gstr& value, logEvent event) {
-    if (!logTexts_) logTexts_ = std::make_unique<std::array<gstr, 5>>();
-    return singleFieldOnce(value, (*logTexts_)[static_cast<size_t>(event)]);
+    if (!logTexts_) logTexts_ = std::make_unique<std::vector<declaredLogText>>();
+    for (declaredLogText& declared : *logTexts_) {
+        if (declared.event == event) return singleFieldOnce(value, declared.text);
+    }
+    gstr text;
+    const greceiveResult result = singleFieldOnce(value, text);
+    if (result == greceiveResult::accepted) logTexts_->push_back({event, std::move(text)});
+    return result;
 }
 
 const gstr& gregister::logString(logEvent event) const {
     static const gstr none;
-    return logTexts_ ? (*logTexts_)[static_cast<size_t>(event)] : none;
+    if (!logTexts_) return none;
+    for (const declaredLogText& declared : *logTexts_) {
+        if (declared.event == event) return declared.text;
+    }
+    return none;
 }
 
 gregister::displayLinks& gregister::linksToFill() {

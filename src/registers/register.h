@@ -9,7 +9,6 @@
 // the data lock the user log strings; a string register's text has its own lock.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -226,6 +225,11 @@ private:
     void afterReceive(gregisterPredicates before, gcondition conditionBefore);
     gregisterSupplement& receivingSupplement();
 
+    // The 4-byte members first, where the base leaves room: registers are many.
+    mutable glightMutex nameLock_;  // guards title_ and user title
+    mutable glightMutex dataLock_;
+    int32_t logSuppression_ = -1;
+
     const grecordType* class_ = nullptr;
     std::unique_ptr<gregisterSupplement> supplement_;
 
@@ -237,8 +241,6 @@ private:
     };
     userTexts& user();  // made when missing, under both locks
 
-    mutable glightMutex nameLock_;  // guards title_ and user title
-    mutable glightMutex dataLock_;
     std::unique_ptr<userTexts> user_;
 
     std::optional<int32_t> level_, logMode_;
@@ -246,9 +248,13 @@ private:
     std::optional<bool> local_, newLogStrings_, autoMask_, mask_, setTitle_, askMask_, setLogStrings_, declaredHidden_;
     bool repeatOn_ = false;
     bool counted_ = true;
-    int32_t logSuppression_ = -1;
-    // The declared log texts by logEvent, made when the first one is declared.
-    std::unique_ptr<std::array<gstr, 5>> logTexts_;
+    // The declared log texts, in declaration order, made when the first one is
+    // declared: a register declares two at most as a rule, of five events.
+    struct declaredLogText {
+        logEvent event;
+        gstr text;
+    };
+    std::unique_ptr<std::vector<declaredLogText>> logTexts_;
     gprogram* onControl_ = nullptr;
     gprogram* offControl_ = nullptr;
     gprogram* ackControl_ = nullptr;
@@ -280,8 +286,8 @@ private:
     };
     displayLinks& linksToFill();          // made when missing
     const displayLinks& links() const;  // empty lists when none was ever added
-    std::unique_ptr<displayLinks> links_;
     bool summariesBusy_ = false;  // re-entrancy flag of the summary updates
+    std::unique_ptr<displayLinks> links_;
 };
 
 }  // namespace korval

@@ -13,6 +13,7 @@
 
 namespace korval {
 
+class gdeclarationContext;
 class gsettingsStore;
 
 // Value names: ORDER as the persisted settings table lists them.
@@ -32,7 +33,7 @@ enum class gstoredSettings { mayExist, absent };
 
 class gregisterSettings {
 public:
-    gregisterSettings(gsettingsStore& store, const std::string& stationFileName, const gstr& identifier,
+    gregisterSettings(gsettingsStore& store, const gdeclarationContext& station, const gstr& identifier,
                       gstoredSettings stored = gstoredSettings::mayExist);
 
     // The key of every register of a station; each register's key is below it.
@@ -57,9 +58,14 @@ public:
     void writeFlag(std::string_view name, bool value, bool fallback);
 
 private:
+    // Built on first use: a load asks every register, and most have no settings.
+    const std::string& key() const;
+
     gsettingsStore& store_;
-    std::string key_;
+    const gdeclarationContext& station_;
+    gstr identifier_;
     gstoredSettings stored_;
+    mutable std::string key_;
 };
 
 }  // namespace korval

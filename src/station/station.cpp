@@ -84,8 +84,8 @@ gprogram* gstation::findProgram(const gstr& name) {
 }
 
 bool gstation::mayHaveRegisterSettings(const gstr& identifier) const {
-    return !registersWithSettings_ ||
-           registersWithSettings_->count(gsettingsStore::foldName(identifier.view())) != 0;
+    return !registersWithSettings_ || (!registersWithSettings_->empty() &&
+                                       registersWithSettings_->count(gsettingsStore::foldName(identifier.view())) != 0);
 }
 
 std::string gstation::fileName() const {

@@ -57,7 +57,7 @@ std::string lineFault(gloadCode code, const gkeywordLine& line, const gstr& reco
 gloadCode receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& closed) {
     if (line.result == gkeywordLine::endOfFile) return gloadCode::endOfFile;
     if (line.result == gkeywordLine::unknown) return gloadCode::unknownKeyword;
-    takeValueForm();  // what an earlier accepted line's readers named is not this line's
+    forgetValueForm();  // what an earlier accepted line's readers named is not this line's
     greceiveResult result = object.dispatch(line.id, line.value);
     closed = result == greceiveResult::closed;
     return codeOfReceiverResult(result, line.value);

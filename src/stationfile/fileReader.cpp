@@ -40,17 +40,28 @@ uint32_t readFully(int fd, char* into, uint32_t count) {
 }
 
 // Appends c, the byte just read, with the buffered bytes after it up to the first
-// that ends the run, in one append, and steps next past them. A byte read through
-// the buffer is always buffer[next - 1]; next is 0 only when nothing is buffered.
-// Runs never take a line feed, so the line count stands.
-template <class Ends>
-void takeRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t valid, Ends ends) {
+// blank (the line feed is one), in one append, and steps next past them. A byte
+// read through the buffer is always buffer[next - 1]; next is 0 only when nothing
+// is buffered. Runs never take a line feed, so the line count stands.
+void takeWordRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t valid) {
     if (next == 0) {
         out.append(c);
         return;
     }
     uint32_t stop = next;
-    while (stop < valid && buffer[stop] != '\n' && !ends(buffer[stop])) ++stop;
+    while (stop < valid && !isBlankByte(buffer[stop])) ++stop;
+    out.append(buffer + next - 1, stop - next + 1);
+    next = stop;
+}
+
+// The same for a run that only a line feed ends.
+void takeLineRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t valid) {
+    if (next == 0) {
+        out.append(c);
+        return;
+    }
+    const void* feed = std::memchr(buffer + next, '\n', valid - next);
+    const uint32_t stop = feed ? static_cast<uint32_t>(static_cast<const char*>(feed) - buffer) : valid;
     out.append(buffer + next - 1, stop - next + 1);
     next = stop;
 }
@@ -263,7 +274,8 @@ void gfileReader::readWord(gstr& word) {
         return;
     }
     while (c >= 0 && !isBlankByte(static_cast<char>(c))) {
-        takeRun(word, static_cast<char>(c), buffer_.get(), next_, valid_, isBlankByte);
+        takeWordRun(word, static_cast<char>(c), buffer_.get(), next_, valid_);
+        if (next_ < valid_) return;  // the run stopped at the blank that ends the word, left unread
         c = readByte();
     }
     if (c >= 0) unread();
@@ -285,7 +297,7 @@ void gfileReader::readRestOfLine(gstr& rest) {
     c = skipBlanks(c);
     if (c < 0 || c == '\n') return;
     while (c >= 0 && c != '\n') {
-        takeRun(rest, static_cast<char>(c), buffer_.get(), next_, valid_, [](char) { return false; });
+        takeLineRun(rest, static_cast<char>(c), buffer_.get(), next_, valid_);
         c = readByte();
     }
     rest.trim();

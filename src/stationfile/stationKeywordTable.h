@@ -1,5 +1,5 @@
-// The station keyword table: 336 buckets, one per keyword, built once before any
-// station is loaded and never changed. Lookup ignores letter case.
+// The station keyword table: built once before any station is loaded and never
+// changed. Lookup ignores letter case.
 #pragma once
 
 #include <string_view>

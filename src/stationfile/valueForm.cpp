@@ -17,6 +17,8 @@ void expectValueForm(std::string form) { expectedForm = std::move(form); }
 
 std::string takeValueForm() { return std::exchange(expectedForm, std::string()); }
 
+void forgetValueForm() { expectedForm.clear(); }
+
 std::string keywordChoices(std::initializer_list<int32_t> choices) {
     std::string text;
     size_t left = choices.size();

@@ -15,6 +15,8 @@ namespace korval {
 void expectValueForm(std::string form);
 // The form named since the last take, or "" when none was; clears it.
 std::string takeValueForm();
+// Clears the form without taking it: what the loader does before every line.
+void forgetValueForm();
 
 // "A, B or C": the names of station keywords.
 std::string keywordChoices(std::initializer_list<int32_t> choices);
