@@ -74,10 +74,12 @@ public:
     virtual sclKeyword* parseReference(sclTask& task, sclReference& reference);
     // 6. Whether the expression loop at level applies this word as a binary operator.
     // True in the base, so that a word standing after an operand reaches 7 and is
-    // reported there.
-    virtual bool isOperatorAt(int32_t level) const {
-        (void)level;
-        return true;
+    // reported there; never for the words that end expressions; by their level for
+    // the binary operators. Not virtual: the loop asks after every operand, and the
+    // level the word keeps answers it.
+    bool isOperatorAt(int32_t level) const {
+        return operatorLevel_ > level ||
+               (operatorLevel_ == level && (level == sclLevel::comparison || level == sclLevel::power));
     }
     // 7. Applies the word as a binary operator to value; returns the word ending the
     // right operand.
@@ -109,9 +111,13 @@ public:
 protected:
     // The words that end statements say so when they are made.
     void setStatementEnd(sclState end) { statementEnd_ = end; }
+    // Binary operators apply at levels below theirs (and at their own for the
+    // comparisons and "^", which group from the right); below sclLevel::full: never.
+    void setOperatorLevel(int32_t level) { operatorLevel_ = level; }
 
 private:
     sclState statementEnd_ = sclState::inside;
+    int32_t operatorLevel_ = INT32_MAX;
 };
 
 // Words that have a value: constants and variables.
@@ -167,11 +173,8 @@ enum class sclOperator : int32_t {
 // AND, OR, XOR and the symbols * / ^ = <> > < >= <=.
 class sclBinaryOperator : public sclKeyword {
 public:
-    sclBinaryOperator(sclOperator op, int32_t level) : op_(op), level_(level) {}
+    sclBinaryOperator(sclOperator op, int32_t level) : op_(op), level_(level) { setOperatorLevel(level); }
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;  // 37
-    bool isOperatorAt(int32_t level) const override {
-        return level_ > level || (level_ == level && (level == sclLevel::comparison || level == sclLevel::power));
-    }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;
     sclOperator op() const { return op_; }
     // value := value op right; both carry the same base type.
@@ -212,10 +215,11 @@ public:
     // termError: this word ends an expression wrongly; assignmentError: it stands
     // where "=" was required; startError: it begins a statement.
     sclTermination(sclErr termError, sclErr assignmentError, sclErr startError = sclErr::commandOrAssignmentExpected)
-        : termError_(termError), assignmentError_(assignmentError), startError_(startError) {}
+        : termError_(termError), assignmentError_(assignmentError), startError_(startError) {
+        setOperatorLevel(sclLevel::full - 1);
+    }
     sclState execute(sclTask& task, sclState state) override;
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;  // 100
-    bool isOperatorAt(int32_t) const override { return false; }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // internal
     [[noreturn]] void generateExpressionTermError(sclTask& task) const override;
     [[noreturn]] void generateAssignmentError(sclTask& task, bool assignmentExpected) const override;
@@ -279,9 +283,10 @@ public:
 // expression of ON.
 class sclFlowControlCommand final : public sclStatementKeyword {
 public:
-    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : kind_(kind), handler_(handler) {}
+    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : kind_(kind), handler_(handler) {
+        setOperatorLevel(sclLevel::full - 1);
+    }
     sclState execute(sclTask& task, sclState state) override { return handler_(task, state); }
-    bool isOperatorAt(int32_t) const override { return false; }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // internal
     sclTerminator getTerminatorKind() const override { return kind_; }
     [[noreturn]] void generateExpressionTermError(sclTask& task) const override;  // 73

@@ -139,6 +139,30 @@ sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
     ++task.nesting_;
 }
 
+namespace {
+
+// An argument's string buffer is kept for the next call up to this length; a longer
+// one is released with the call, so that idle frames hold little.
+constexpr uint32_t keptArgumentLength = 4096;
+
+}  // namespace
+
+sclTask::argumentFrame::argumentFrame(sclTask& task, uint32_t count) : task_(task), count_(count) {
+    if (task.argumentDepth_ == task.argumentFrames_.size()) task.argumentFrames_.emplace_back();
+    std::vector<sclValue>& frame = task.argumentFrames_[task.argumentDepth_];
+    if (frame.size() < count) frame.resize(count);
+    values_ = frame.data();
+    for (uint32_t i = 0; i < count; ++i) values_[i].resetKeepingRoom();
+    ++task.argumentDepth_;
+}
+
+sclTask::argumentFrame::~argumentFrame() {
+    for (uint32_t i = 0; i < count_; ++i) {
+        if (values_[i].string().length() > keptArgumentLength) values_[i].string().clear();
+    }
+    --task_.argumentDepth_;
+}
+
 void sclTask::handOverPendingLine() {
     if (pendingOpen_ && !pendingText_.isEmpty()) environment_.doPrint(sclPrintKind::print, pendingText_);
 }

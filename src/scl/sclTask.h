@@ -200,6 +200,23 @@ public:
         sclTask& task_;
     };
 
+    // The argument values of one function call, reused by the next call at the same
+    // depth of nested calls, so that a string argument is copied into the buffer of
+    // the last one instead of a fresh allocation. Each value starts as the number 0.
+    class argumentFrame {
+    public:
+        argumentFrame(sclTask& task, uint32_t count);
+        ~argumentFrame();
+        argumentFrame(const argumentFrame&) = delete;
+        argumentFrame& operator=(const argumentFrame&) = delete;
+        sclValue* values() const { return values_; }
+
+    private:
+        sclTask& task_;
+        sclValue* values_;
+        uint32_t count_;
+    };
+
     // What statements keep in the task.
     sclControlStacks& control() { return control_; }
     // Error 62 when a control stack is full.
@@ -293,6 +310,8 @@ private:
     std::vector<cachedWord> cache_;  // one per text position and the final NUL
     std::vector<cachedExtra> extras_;
     std::vector<std::unique_ptr<sclKeyword>> literals_;
+    std::vector<std::vector<sclValue>> argumentFrames_;  // by depth; the buffers never move
+    uint32_t argumentDepth_ = 0;
 
     sclControlStacks control_;
     gstr pendingText_;

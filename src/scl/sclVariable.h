@@ -179,6 +179,8 @@ private:
     };
     void create(sclTask& task, const sclSubscripts& subscripts);
     bool contains(const sclSubscripts& subscripts) const;
+    bool roomContains(const sclSubscripts& subscripts) const;
+    void extendBounds(extent* bounds, const sclSubscripts& subscripts) const;
     uint64_t slotOf(const sclSubscripts& subscripts) const;
     void grow(sclTask& task, const sclSubscripts& subscripts);
     void relocate(const std::unique_ptr<extent[]>& newRoom);
