@@ -67,7 +67,8 @@ public:
     // 2. Runs the word as the first word of a statement. Base: error 10.
     virtual sclState execute(sclTask& task, sclState state);
     // 3. The state this word ends a statement with; inside for words that end none.
-    virtual sclState getStatementEnd() const { return statementEnd_; }
+    // Not virtual, as 6 and 8: the word keeps the answer.
+    sclState getStatementEnd() const { return statementEnd_; }
     // 4. Reads the word as an operand into value and returns the word after it.
     virtual sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) = 0;
     // 5. Reads the word as a variable to assign to; returns the next word. Base: 101.
@@ -85,7 +86,7 @@ public:
     // right operand.
     virtual sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) = 0;
     // 8.
-    virtual sclTerminator getTerminatorKind() const { return sclTerminator::none; }
+    sclTerminator getTerminatorKind() const { return terminator_; }
     // 9. Passes over the word while statements are skipped. Base: the word is inside a
     // statement.
     virtual sclStop scan(sclTask& task, sclSkipMode mode, sclState& state);
@@ -114,10 +115,12 @@ protected:
     // Binary operators apply at levels below theirs (and at their own for the
     // comparisons and "^", which group from the right); below sclLevel::full: never.
     void setOperatorLevel(int32_t level) { operatorLevel_ = level; }
+    void setTerminatorKind(sclTerminator kind) { terminator_ = kind; }
 
 private:
     sclState statementEnd_ = sclState::inside;
     int32_t operatorLevel_ = INT32_MAX;
+    sclTerminator terminator_ = sclTerminator::none;
 };
 
 // Words that have a value: constants and variables.
@@ -233,13 +236,9 @@ private:
 // THEN, TO, STEP and DO: each reports its own error at the start of a statement.
 class sclClauseWord final : public sclTermination {
 public:
-    sclClauseWord(sclTerminator kind, sclErr error) : sclTermination(error, error, error), kind_(kind) {}
-    sclTerminator getTerminatorKind() const override { return kind_; }
+    sclClauseWord(sclTerminator kind, sclErr error) : sclTermination(error, error, error) { setTerminatorKind(kind); }
     // THEN and DO pass over the block or the single statement that they open.
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
-
-private:
-    sclTerminator kind_;
 };
 
 // ":".
@@ -283,16 +282,15 @@ public:
 // expression of ON.
 class sclFlowControlCommand final : public sclStatementKeyword {
 public:
-    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : kind_(kind), handler_(handler) {
+    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : handler_(handler) {
         setOperatorLevel(sclLevel::full - 1);
+        setTerminatorKind(kind);
     }
     sclState execute(sclTask& task, sclState state) override { return handler_(task, state); }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // internal
-    sclTerminator getTerminatorKind() const override { return kind_; }
     [[noreturn]] void generateExpressionTermError(sclTask& task) const override;  // 73
 
 private:
-    sclTerminator kind_;
     sclStatementHandler handler_;
 };
 

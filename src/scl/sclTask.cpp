@@ -134,11 +134,6 @@ void sclTask::checkStackRoom(std::size_t records) const {
     if (records >= limits_.stackRecords) fail(sclErr::overflow);
 }
 
-sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
-    if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
-    ++task.nesting_;
-}
-
 namespace {
 
 // An argument's string buffer is kept for the next call up to this length; a longer

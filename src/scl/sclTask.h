@@ -191,7 +191,10 @@ public:
     // Guards one level of nesting (error 62 beyond the limit).
     class nestingGuard {
     public:
-        explicit nestingGuard(sclTask& task);
+        explicit nestingGuard(sclTask& task) : task_(task) {
+            if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
+            ++task.nesting_;
+        }
         ~nestingGuard() { --task_.nesting_; }
         nestingGuard(const nestingGuard&) = delete;
         nestingGuard& operator=(const nestingGuard&) = delete;

@@ -85,6 +85,11 @@ public:
     }
     uint32_t baseType() const override { return sclValue::NUMBER; }
     void getValueDirect(sclValue& value) const override { value.setClassifiedNumber(number_, type_); }
+    // The most read word of all: the value without a further virtual call.
+    sclKeyword* parseValue(sclTask& task, sclValue& value, bool) override {
+        value.setClassifiedNumber(number_, type_);
+        return readAfterScalar(task);
+    }
     void setValueDirect(sclTask&, sclValue&& value) override {
         number_ = value.number();
         type_ = value.type();
