@@ -130,6 +130,14 @@ public:
     void rememberLiteral(std::unique_ptr<sclKeyword> word);
     // Reads the last word again with variables entered (a name first read as unknown).
     sclKeyword* rereadWithVariables();
+    // The next word as parseKeyword(false) reads it, except that a name already
+    // entered as a variable reads as that variable; no variable is created.
+    sclKeyword* parseKeywordOrKnownVariable() {
+        sclKeyword* word = parseKeyword(false);
+        if (word != words_.unknown) return word;
+        sclKeyword* known = cache_[static_cast<size_t>(wordStart_ - text_)].word;
+        return known ? known : word;
+    }
     // Blanks, TABs and line continuations ("\" then the line end).
     void skipBlanks();
     // Finds a variable by name (letter case ignored), creating a scalar of the
