@@ -321,7 +321,7 @@ private:
     std::vector<cachedWord> cache_;  // one per text position and the final NUL
     std::vector<cachedExtra> extras_;
     std::vector<std::unique_ptr<sclKeyword>> literals_;
-    std::vector<std::vector<sclValue>> argumentFrames_;  // by depth; the buffers never move
+    std::vector<std::vector<sclValue>> argumentFrames_;  // by depth; resized only while unused
     uint32_t argumentDepth_ = 0;
 
     sclControlStacks control_;
