@@ -1,17 +1,20 @@
 // The SCL interpreter against two BASIC interpreters of the distribution: four
 // programs (a numeric FOR loop, string building, a GOSUB-heavy loop with
 // comparisons, filling and summing an array), each run by our interpreter in this
-// process and by bwbasic and yabasic as programs on equivalent files, timed on the
-// wall clock. Prints loop iterations per second and the ratios we are held to: at
-// least 10 times bwbasic and half of yabasic on each program. Then appending to a
-// long string in place: 40,000 appends of 1,000 bytes, held to well under a second.
+// process and by bwbasic and yabasic as programs on equivalent files, timed in
+// processor time (ours: this process's; theirs: the child's, user and system), so
+// that other work on a shared machine does not decide the ratios. Prints loop
+// iterations per second and the ratios we are held to: at least 10 times bwbasic
+// and as fast as yabasic on each program. Then appending to a long string in place:
+// 40,000 appends of 1,000 bytes, held to well under a second.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +36,6 @@ extern char** environ;
 namespace {
 
 using namespace korval;
-using clock_type = std::chrono::steady_clock;
 
 // Each measured run lasts at least this long; the loop count doubles until it does.
 constexpr double minimumSeconds = 0.25;
@@ -161,9 +163,18 @@ private:
     std::FILE* sink_;
 };
 
-// Another interpreter as a child process on a program file; false when it is
-// missing or fails.
-bool runProgramFile(const char* interpreter, const std::filesystem::path& file) {
+// Processor seconds this process has used.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; }
+
+// Another interpreter as a child process on a program file; its processor seconds
+// are added to used. False when it is missing or fails.
+bool runProgramFile(const char* interpreter, const std::filesystem::path& file, double& used) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -176,9 +187,11 @@ bool runProgramFile(const char* interpreter, const std::filesystem::path& file) 
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR) return false;
     }
+    used += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -194,18 +207,19 @@ bool isInstalled(const char* program) {
     return false;
 }
 
-// Seconds of one run; negative when it fails.
+// Processor seconds of one run: this process's and what run adds for its
+// children; negative when it fails.
 template <class Run>
 double timed(Run& run, uint64_t n) {
-    const auto start = clock_type::now();
-    if (!run(n)) return -1;
-    return std::chrono::duration<double>(clock_type::now() - start).count();
+    double children = 0;
+    const double start = processSeconds();
+    if (!run(n, children)) return -1;
+    return processSeconds() - start + children;
 }
 
 // Loop iterations per second of one interpreter on one program: the loop count
 // doubles until a run lasts long enough, then the best of a few runs of that count
-// counts, since other work on the machine only ever slows a run down. 0 when a run
-// fails.
+// counts. 0 when a run fails.
 template <class Run>
 double iterationsPerSecond(Run run) {
     uint64_t n = firstCount;
@@ -239,7 +253,7 @@ void printAppending(sclRunner& scl) {
     constexpr uint64_t appends = 40000;
     constexpr double target = 0.5;
     const std::string text = appending(appends);
-    auto run = [&](uint64_t) { return scl.run(text); };
+    auto run = [&](uint64_t, double&) { return scl.run(text); };
     double best = timed(run, appends);
     for (int again = 1; again < bestOf && best >= 0; ++again) best = std::min(best, timed(run, appends));
     std::printf("appending 1,000 bytes %llu times\n", static_cast<unsigned long long>(appends));
@@ -268,19 +282,20 @@ int main() {
     const auto folder = std::filesystem::temp_directory_path() / ("korval-bench-files-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     auto other = [&](const char* interpreter, dialect d, const benchProgram& program) {
-        return [&, interpreter, d](uint64_t n) {
+        return [&, interpreter, d](uint64_t n, double& used) {
             const auto file = folder / (std::string(interpreter) + ".bas");
             std::ofstream(file, std::ios::binary) << program.text(d, n);
-            return runProgramFile(interpreter, file);
+            return runProgramFile(interpreter, file, used);
         };
     };
     for (const benchProgram& program : programs) {
-        const double ours = iterationsPerSecond([&](uint64_t n) { return scl.run(program.text(dialect::scl, n)); });
+        const double ours =
+            iterationsPerSecond([&](uint64_t n, double&) { return scl.run(program.text(dialect::scl, n)); });
         std::printf("%s\n    %-8s %12.0f it/s\n", program.name.c_str(), "scl", ours);
         const double bw = haveBwbasic ? iterationsPerSecond(other("bwbasic", dialect::bwbasic, program)) : 0;
         const double yab = haveYabasic ? iterationsPerSecond(other("yabasic", dialect::yabasic, program)) : 0;
         printRatio("bwbasic", ours, bw, 10);
-        printRatio("yabasic", ours, yab, 0.5);
+        printRatio("yabasic", ours, yab, 1.0);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

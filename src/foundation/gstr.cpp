@@ -40,10 +40,6 @@ void gstr::takeFrom(gstr& other) noexcept {
     other.length_ = other.capacity_ = 0;
 }
 
-void gstr::release() {
-    if (onHeap()) std::free(buffer_);
-}
-
 gstr& gstr::operator=(const gstr& other) {
     if (this == &other) return *this;
     if (other.isNull()) {
@@ -61,8 +57,6 @@ gstr& gstr::operator=(gstr&& other) noexcept {
     }
     return *this;
 }
-
-gstr::~gstr() { release(); }
 
 // Keeps the text (length_ bytes) while the buffer moves or grows.
 void gstr::reserve(uint32_t capacity) {

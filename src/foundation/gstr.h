@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 namespace korval {
@@ -19,7 +20,8 @@ public:
     gstr(gstr&& other) noexcept;
     gstr& operator=(const gstr& other);
     gstr& operator=(gstr&& other) noexcept;
-    ~gstr();
+    // Inline: every value of the interpreter holds a string and ends often.
+    ~gstr() { release(); }
 
     bool isNull() const { return buffer_ == nullptr; }
     bool isEmpty() const { return length_ == 0; }  // true for null strings too
@@ -57,7 +59,10 @@ private:
 
     void reserve(uint32_t capacity);
     bool onHeap() const { return buffer_ && buffer_ != inline_; }
-    void release();  // frees a heap buffer; the fields are left for the caller to set
+    // Frees a heap buffer; the fields are left for the caller to set.
+    void release() {
+        if (onHeap()) std::free(buffer_);
+    }
     void takeFrom(gstr& other) noexcept;
 
     char* buffer_ = nullptr;  // null, inline_, or a heap block

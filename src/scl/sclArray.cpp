@@ -148,35 +148,53 @@ void sclArray::setElement(sclTask& task, const sclSubscripts& subscripts, sclVal
     writeSlot(slot, std::move(value));
 }
 
-// Extends the bounds to the element; when the storage has no room for them, it
+// Extends the bounds to the element, in place while the storage has room for
+// them (filling an array element by element allocates nothing); otherwise it
 // is reallocated with each dimension that must grow doubled in that direction, or
 // with less room beyond the bounds where the array's limit or the task's memory
 // allow no more. The old block is held until the elements have moved.
 void sclArray::grow(sclTask& task, const sclSubscripts& subscripts) {
+    if (roomContains(subscripts)) {
+        extendBounds(bounds_.get(), subscripts);
+        return;
+    }
     auto bounds = std::make_unique<extent[]>(dimensions_);
+    std::copy(bounds_.get(), bounds_.get() + dimensions_, bounds.get());
+    extendBounds(bounds.get(), subscripts);
     auto room = std::make_unique<extent[]>(dimensions_);
-    bool fits = true;
     for (uint32_t d = 0; d < dimensions_; ++d) {
-        const int64_t s = subscripts[d];
-        const int64_t lower = std::min(bounds_[d].lower, s);
-        const int64_t last = std::max(bounds_[d].lower + bounds_[d].size - 1, s);
-        bounds[d] = {lower, last - lower + 1};
+        const int64_t lower = bounds[d].lower, last = bounds[d].lower + bounds[d].size - 1;
         const extent& r = room_[d];
         const int64_t roomLower = lower < r.lower ? std::max<int64_t>(std::min(lower, r.lower - r.size), INT32_MIN) : r.lower;
         const int64_t roomLast = last >= r.lower + r.size ? std::min<int64_t>(std::max(last, r.lower + 2 * r.size - 1), highestSubscript) : r.lower + r.size - 1;
         room[d] = {roomLower, roomLast - roomLower + 1};
-        fits = fits && roomLower == r.lower && roomLast == r.lower + r.size - 1;
     }
-    if (!fits) {
-        const uint64_t allowed = std::min(task.limits().arrayBytes, task.memoryLeft()) / elementBytes;
-        if (countWithin(bounds.get(), dimensions_, allowed) > allowed) task.fail(sclErr::arrayTooLarge);
-        shrinkRoom(room.get(), bounds.get(), dimensions_, allowed);
-        const uint64_t oldCount = countWithin(room_.get(), dimensions_, UINT64_MAX);
-        task.holdMemory(0, countWithin(room.get(), dimensions_, UINT64_MAX) * elementBytes);
-        relocate(room);
-        task.holdMemory(oldCount * elementBytes, 0);
-    }
+    const uint64_t allowed = std::min(task.limits().arrayBytes, task.memoryLeft()) / elementBytes;
+    if (countWithin(bounds.get(), dimensions_, allowed) > allowed) task.fail(sclErr::arrayTooLarge);
+    shrinkRoom(room.get(), bounds.get(), dimensions_, allowed);
+    const uint64_t oldCount = countWithin(room_.get(), dimensions_, UINT64_MAX);
+    task.holdMemory(0, countWithin(room.get(), dimensions_, UINT64_MAX) * elementBytes);
+    relocate(room);
+    task.holdMemory(oldCount * elementBytes, 0);
     bounds_ = std::move(bounds);
+}
+
+bool sclArray::roomContains(const sclSubscripts& subscripts) const {
+    for (uint32_t d = 0; d < dimensions_; ++d) {
+        const int64_t offset = int64_t(subscripts[d]) - room_[d].lower;
+        if (offset < 0 || offset >= room_[d].size) return false;
+    }
+    return true;
+}
+
+// Widens bounds, dimension by dimension, to take the element.
+void sclArray::extendBounds(extent* bounds, const sclSubscripts& subscripts) const {
+    for (uint32_t d = 0; d < dimensions_; ++d) {
+        const int64_t s = subscripts[d];
+        const int64_t lower = std::min(bounds[d].lower, s);
+        const int64_t last = std::max(bounds[d].lower + bounds[d].size - 1, s);
+        bounds[d] = {lower, last - lower + 1};
+    }
 }
 
 // Moves every element within the present bounds into storage laid out by newRoom.

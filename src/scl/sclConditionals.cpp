@@ -68,7 +68,9 @@ void leaveBlock(sclTask& task, uint32_t keyword, sclErr withoutIf) {
 sclState sclIf(sclTask& task, sclState) {
     bool condition = false;
     sclKeyword* end = readCondition(task, condition);
-    sclKeyword* next = end->getTerminatorKind() == sclTerminator::then ? task.parseKeyword(false) : end;
+    // A variable after THEN is read as one, so that running the statement needs no
+    // second reading.
+    sclKeyword* next = end->getTerminatorKind() == sclTerminator::then ? task.parseKeywordOrKnownVariable() : end;
     if (!sclEndsLine(next)) return condition ? sclExecuteSingle(task, next) : sclSkipSingle(task);
     if (!condition) return skipFalseBlock(task);
     ++task.control().ifDepth;

@@ -34,9 +34,4 @@ sclState sclSkipSingle(sclTask& task) {
     return task.skipStatements(sclSkipMode::singleStatement) == sclStop::colon ? sclState::colon : sclState::lineEnd;
 }
 
-bool sclEndsLine(const sclKeyword* word) {
-    const sclState end = word->getStatementEnd();
-    return end == sclState::lineEnd || end == sclState::ended;
-}
-
 }  // namespace korval

@@ -31,6 +31,9 @@ sclState sclExecuteSingle(sclTask& task, sclKeyword* word);
 // returns the state of the colon or line end that ended it.
 sclState sclSkipSingle(sclTask& task);
 // Whether word ends a line (the line end or the end of the text).
-bool sclEndsLine(const sclKeyword* word);
+inline bool sclEndsLine(const sclKeyword* word) {
+    const sclState end = word->getStatementEnd();
+    return end == sclState::lineEnd || end == sclState::ended;
+}
 
 }  // namespace korval

@@ -20,7 +20,8 @@ sclKeyword* sclFunction::parseValue(sclTask& task, sclValue& value, bool) {
         return next;
     }
     if (next != task.words().leftParenthesis) task.fail(sclErr::parameterListExpected);
-    sclValue arguments[sclMaximumArguments];
+    const sclTask::argumentFrame frame(task, count_);
+    sclValue* arguments = frame.values();
     uint32_t positions[sclMaximumArguments];
     readArguments(task, arguments, positions);
     for (uint32_t i = 0; i < count_; ++i) {

@@ -67,23 +67,26 @@ public:
     // 2. Runs the word as the first word of a statement. Base: error 10.
     virtual sclState execute(sclTask& task, sclState state);
     // 3. The state this word ends a statement with; inside for words that end none.
-    virtual sclState getStatementEnd() const { return statementEnd_; }
+    // Not virtual, as 6 and 8: the word keeps the answer.
+    sclState getStatementEnd() const { return statementEnd_; }
     // 4. Reads the word as an operand into value and returns the word after it.
     virtual sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) = 0;
     // 5. Reads the word as a variable to assign to; returns the next word. Base: 101.
     virtual sclKeyword* parseReference(sclTask& task, sclReference& reference);
     // 6. Whether the expression loop at level applies this word as a binary operator.
     // True in the base, so that a word standing after an operand reaches 7 and is
-    // reported there.
-    virtual bool isOperatorAt(int32_t level) const {
-        (void)level;
-        return true;
+    // reported there; never for the words that end expressions; by their level for
+    // the binary operators. Not virtual: the loop asks after every operand, and the
+    // level the word keeps answers it.
+    bool isOperatorAt(int32_t level) const {
+        return operatorLevel_ > level ||
+               (operatorLevel_ == level && (level == sclLevel::comparison || level == sclLevel::power));
     }
     // 7. Applies the word as a binary operator to value; returns the word ending the
     // right operand.
     virtual sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) = 0;
     // 8.
-    virtual sclTerminator getTerminatorKind() const { return sclTerminator::none; }
+    sclTerminator getTerminatorKind() const { return terminator_; }
     // 9. Passes over the word while statements are skipped. Base: the word is inside a
     // statement.
     virtual sclStop scan(sclTask& task, sclSkipMode mode, sclState& state);
@@ -109,9 +112,15 @@ public:
 protected:
     // The words that end statements say so when they are made.
     void setStatementEnd(sclState end) { statementEnd_ = end; }
+    // Binary operators apply at levels below theirs (and at their own for the
+    // comparisons and "^", which group from the right); below sclLevel::full: never.
+    void setOperatorLevel(int32_t level) { operatorLevel_ = level; }
+    void setTerminatorKind(sclTerminator kind) { terminator_ = kind; }
 
 private:
     sclState statementEnd_ = sclState::inside;
+    int32_t operatorLevel_ = INT32_MAX;
+    sclTerminator terminator_ = sclTerminator::none;
 };
 
 // Words that have a value: constants and variables.
@@ -167,11 +176,8 @@ enum class sclOperator : int32_t {
 // AND, OR, XOR and the symbols * / ^ = <> > < >= <=.
 class sclBinaryOperator : public sclKeyword {
 public:
-    sclBinaryOperator(sclOperator op, int32_t level) : op_(op), level_(level) {}
+    sclBinaryOperator(sclOperator op, int32_t level) : op_(op), level_(level) { setOperatorLevel(level); }
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;  // 37
-    bool isOperatorAt(int32_t level) const override {
-        return level_ > level || (level_ == level && (level == sclLevel::comparison || level == sclLevel::power));
-    }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;
     sclOperator op() const { return op_; }
     // value := value op right; both carry the same base type.
@@ -212,10 +218,11 @@ public:
     // termError: this word ends an expression wrongly; assignmentError: it stands
     // where "=" was required; startError: it begins a statement.
     sclTermination(sclErr termError, sclErr assignmentError, sclErr startError = sclErr::commandOrAssignmentExpected)
-        : termError_(termError), assignmentError_(assignmentError), startError_(startError) {}
+        : termError_(termError), assignmentError_(assignmentError), startError_(startError) {
+        setOperatorLevel(sclLevel::full - 1);
+    }
     sclState execute(sclTask& task, sclState state) override;
     sclKeyword* parseValue(sclTask& task, sclValue& value, bool signAllowed) override;  // 100
-    bool isOperatorAt(int32_t) const override { return false; }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // internal
     [[noreturn]] void generateExpressionTermError(sclTask& task) const override;
     [[noreturn]] void generateAssignmentError(sclTask& task, bool assignmentExpected) const override;
@@ -229,13 +236,9 @@ private:
 // THEN, TO, STEP and DO: each reports its own error at the start of a statement.
 class sclClauseWord final : public sclTermination {
 public:
-    sclClauseWord(sclTerminator kind, sclErr error) : sclTermination(error, error, error), kind_(kind) {}
-    sclTerminator getTerminatorKind() const override { return kind_; }
+    sclClauseWord(sclTerminator kind, sclErr error) : sclTermination(error, error, error) { setTerminatorKind(kind); }
     // THEN and DO pass over the block or the single statement that they open.
     sclStop scan(sclTask& task, sclSkipMode mode, sclState& state) override;
-
-private:
-    sclTerminator kind_;
 };
 
 // ":".
@@ -279,15 +282,15 @@ public:
 // expression of ON.
 class sclFlowControlCommand final : public sclStatementKeyword {
 public:
-    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : kind_(kind), handler_(handler) {}
+    sclFlowControlCommand(sclTerminator kind, sclStatementHandler handler) : handler_(handler) {
+        setOperatorLevel(sclLevel::full - 1);
+        setTerminatorKind(kind);
+    }
     sclState execute(sclTask& task, sclState state) override { return handler_(task, state); }
-    bool isOperatorAt(int32_t) const override { return false; }
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // internal
-    sclTerminator getTerminatorKind() const override { return kind_; }
     [[noreturn]] void generateExpressionTermError(sclTask& task) const override;  // 73
 
 private:
-    sclTerminator kind_;
     sclStatementHandler handler_;
 };
 

@@ -134,9 +134,28 @@ void sclTask::checkStackRoom(std::size_t records) const {
     if (records >= limits_.stackRecords) fail(sclErr::overflow);
 }
 
-sclTask::nestingGuard::nestingGuard(sclTask& task) : task_(task) {
-    if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
-    ++task.nesting_;
+namespace {
+
+// An argument's string buffer is kept for the next call up to this length; a longer
+// one is released with the call, so that idle frames hold little.
+constexpr uint32_t keptArgumentLength = 4096;
+
+}  // namespace
+
+sclTask::argumentFrame::argumentFrame(sclTask& task, uint32_t count) : task_(task), count_(count) {
+    if (task.argumentDepth_ == task.argumentFrames_.size()) task.argumentFrames_.emplace_back();
+    std::vector<sclValue>& frame = task.argumentFrames_[task.argumentDepth_];
+    if (frame.size() < count) frame.resize(count);
+    values_ = frame.data();
+    for (uint32_t i = 0; i < count; ++i) values_[i].resetKeepingRoom();
+    ++task.argumentDepth_;
+}
+
+sclTask::argumentFrame::~argumentFrame() {
+    for (uint32_t i = 0; i < count_; ++i) {
+        if (values_[i].string().length() > keptArgumentLength) values_[i].string().clear();
+    }
+    --task_.argumentDepth_;
 }
 
 void sclTask::handOverPendingLine() {

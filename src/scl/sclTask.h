@@ -130,6 +130,14 @@ public:
     void rememberLiteral(std::unique_ptr<sclKeyword> word);
     // Reads the last word again with variables entered (a name first read as unknown).
     sclKeyword* rereadWithVariables();
+    // The next word as parseKeyword(false) reads it, except that a name already
+    // entered as a variable reads as that variable; no variable is created.
+    sclKeyword* parseKeywordOrKnownVariable() {
+        sclKeyword* word = parseKeyword(false);
+        if (word != words_.unknown) return word;
+        sclKeyword* known = cache_[static_cast<size_t>(wordStart_ - text_)].word;
+        return known ? known : word;
+    }
     // Blanks, TABs and line continuations ("\" then the line end).
     void skipBlanks();
     // Finds a variable by name (letter case ignored), creating a scalar of the
@@ -191,13 +199,33 @@ public:
     // Guards one level of nesting (error 62 beyond the limit).
     class nestingGuard {
     public:
-        explicit nestingGuard(sclTask& task);
+        explicit nestingGuard(sclTask& task) : task_(task) {
+            if (task.nesting_ >= task.limits_.nesting) task.fail(sclErr::overflow);
+            ++task.nesting_;
+        }
         ~nestingGuard() { --task_.nesting_; }
         nestingGuard(const nestingGuard&) = delete;
         nestingGuard& operator=(const nestingGuard&) = delete;
 
     private:
         sclTask& task_;
+    };
+
+    // The argument values of one function call, reused by the next call at the same
+    // depth of nested calls, so that a string argument is copied into the buffer of
+    // the last one instead of a fresh allocation. Each value starts as the number 0.
+    class argumentFrame {
+    public:
+        argumentFrame(sclTask& task, uint32_t count);
+        ~argumentFrame();
+        argumentFrame(const argumentFrame&) = delete;
+        argumentFrame& operator=(const argumentFrame&) = delete;
+        sclValue* values() const { return values_; }
+
+    private:
+        sclTask& task_;
+        sclValue* values_;
+        uint32_t count_;
     };
 
     // What statements keep in the task.
@@ -293,6 +321,8 @@ private:
     std::vector<cachedWord> cache_;  // one per text position and the final NUL
     std::vector<cachedExtra> extras_;
     std::vector<std::unique_ptr<sclKeyword>> literals_;
+    std::vector<std::vector<sclValue>> argumentFrames_;  // by depth; resized only while unused
+    uint32_t argumentDepth_ = 0;
 
     sclControlStacks control_;
     gstr pendingText_;

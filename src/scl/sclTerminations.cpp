@@ -21,13 +21,14 @@ void sclTermination::generateAssignmentError(sclTask& task, bool) const { task.f
 // a WHILE block is being skipped.
 sclStop sclClauseWord::scan(sclTask& task, sclSkipMode mode, sclState& state) {
     state = sclState::inside;
-    const bool opensBlock = (kind_ == sclTerminator::then && (mode == sclSkipMode::falseBlock || mode == sclSkipMode::toEndif)) ||
-                            (kind_ == sclTerminator::doWord && mode == sclSkipMode::toEnddo);
+    const sclTerminator kind = getTerminatorKind();
+    const bool opensBlock = (kind == sclTerminator::then && (mode == sclSkipMode::falseBlock || mode == sclSkipMode::toEndif)) ||
+                            (kind == sclTerminator::doWord && mode == sclSkipMode::toEnddo);
     if (!opensBlock) return sclStop::goOn;
     sclKeyword* next = task.parseKeyword(false);
     sclStop stop;
     if (next->getStatementEnd() == sclState::lineEnd) {
-        stop = task.skipStatements(kind_ == sclTerminator::then ? sclSkipMode::toEndif : sclSkipMode::toEnddo);
+        stop = task.skipStatements(kind == sclTerminator::then ? sclSkipMode::toEndif : sclSkipMode::toEnddo);
     } else if (next->getStatementEnd() == sclState::ended) {
         return sclStop::textEnd;
     } else {

@@ -23,7 +23,12 @@ double sclValue::reduceFraction(double x) {
 // reduction's last bit cannot become whole.
 uint32_t sclValue::classifyReduced(double x) {
     if (!(x > -2147483649.0 && x < 4294967296.0)) return NUMBER;
-    const double fraction = std::fabs(x - std::floor(x + 0.5));
+    // floor(x + 0.5) through a whole conversion, exact in this range and cheaper
+    // than the library call.
+    const double shifted = x + 0.5;
+    double nearest = static_cast<double>(static_cast<int64_t>(shifted));
+    if (nearest > shifted) nearest -= 1;
+    const double fraction = std::fabs(x - nearest);
     if (fraction > std::fabs(x) * 0x1p-32) return NUMBER;
     const double r = reduce(x);
     if (r < -2147483648.0 || r > 4294967295.0 || r != std::floor(r)) return NUMBER;

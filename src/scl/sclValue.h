@@ -71,6 +71,13 @@ public:
         becomeString();
     }
     void setString(const char* s) { setString(std::string_view(s)); }
+    // The number 0 again, keeping the string's buffer for the next string set here
+    // (values reused from statement to statement).
+    void resetKeepingRoom() {
+        if (!string_.isNull()) string_.setLength(0);
+        number_ = 0;
+        type_ = NUMBER | INTEGER | UNSIGNED | BYTE;
+    }
 
     // NUMBER and the flags that x earns: none besides NUMBER for the overflow values
     // and for numbers that are not whole (after the 33-bit reduction) or lie outside

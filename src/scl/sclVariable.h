@@ -85,6 +85,11 @@ public:
     }
     uint32_t baseType() const override { return sclValue::NUMBER; }
     void getValueDirect(sclValue& value) const override { value.setClassifiedNumber(number_, type_); }
+    // The most read word of all: the value without a further virtual call.
+    sclKeyword* parseValue(sclTask& task, sclValue& value, bool) override {
+        value.setClassifiedNumber(number_, type_);
+        return readAfterScalar(task);
+    }
     void setValueDirect(sclTask&, sclValue&& value) override {
         number_ = value.number();
         type_ = value.type();
@@ -179,6 +184,8 @@ private:
     };
     void create(sclTask& task, const sclSubscripts& subscripts);
     bool contains(const sclSubscripts& subscripts) const;
+    bool roomContains(const sclSubscripts& subscripts) const;
+    void extendBounds(extent* bounds, const sclSubscripts& subscripts) const;
     uint64_t slotOf(const sclSubscripts& subscripts) const;
     void grow(sclTask& task, const sclSubscripts& subscripts);
     void relocate(const std::unique_ptr<extent[]>& newRoom);

@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(text, functionValue, ::testing::Values(
                  "A65 255 -1 0"},
     sclPrintCase{"CCNV$(\"a\\x41\\\\\"); LEN(CCNV$(\"\\r\\n\"))", "aA\\2"},
     sclPrintCase{"HCNV$(\"41 42\"); HCNV$(\"\"); \"|\"", "AB|"},
-    sclPrintCase{"CHKSUM$(\"abc\"); LRC$(\"abc\"); MITEQ$(\"abc\")", "&`("}
+    sclPrintCase{"CHKSUM$(\"abc\"); LRC$(\"abc\"); MITEQ$(\"abc\")", "&`("},
+    // Calls one after another and nested, long arguments before short ones.
+    sclPrintCase{"LEN(MID$(\"abcdefghijklmnopqrstuvwxyz\", 2, 20)); \" \"; LEN(\"ab\"); \" \"; "
+                 "MID$(LEFT$(\"abcdefghijklmnopqrstuvwxyz\", 20), 18, 5); \" \"; POS(\"abc\", \"c\") + LEN(\"\")",
+                 "20 2 rst 3"}
 ));
 
 INSTANTIATE_TEST_SUITE_P(numberFormats, functionValue, ::testing::Values(
