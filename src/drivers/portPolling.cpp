@@ -215,11 +215,12 @@ void gportRunner::finishTransaction(gcommandTransaction& transaction) {
 
 void gportRunner::postCompletion(const gcommandTransaction& transaction) {
     const gdriverResponse* response = transaction.command.response;
-    auto completion = std::make_unique<gcompletion>(response ? &port_.fieldsOf(*response) : nullptr,
-                                                    transaction.status, portTimeoutFollowers_);
-    if (transaction.status == gtransactionStatus::skipped) completion->portFollowers.clear();
-    if (completion->fields && completion->fields->empty()) completion->fields = nullptr;
-    if (!completion->fields && completion->portFollowers.empty()) return;
+    const std::vector<gresponseField*>* fields = response ? &port_.fieldsOf(*response) : nullptr;
+    if (fields && fields->empty()) fields = nullptr;
+    bool followers = transaction.status != gtransactionStatus::skipped && !portTimeoutFollowers_.empty();
+    if (!fields && !followers) return;
+    auto completion = std::make_unique<gcompletion>(
+        fields, transaction.status, followers ? portTimeoutFollowers_ : std::vector<gtimeoutFollower*>{});
     if (transaction.status == gtransactionStatus::validResponse) completion->data = received_;
     completion->time = transaction.record.decodingTime();
     post(transaction, std::move(completion));
