@@ -4,7 +4,7 @@
 // other end. Counters: transactions per second and process CPU time per
 // transaction for both, and fields decoded per second on the processing queue.
 // Targets: the engine at least 90% of the reference's transactions per second,
-// with at most twice its CPU time per transaction.
+// with at most 1.3 times its CPU time per transaction.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -208,7 +208,7 @@ void printRatios(const counterReporter& reporter) {
     auto value = [](const benchmark::UserCounters& counters, const char* name) { return counters.at(name).value; };
     std::printf("engine/reference transactions per second: %.2f (target >= 0.90)\n",
                 value(engine->second, "transactions/s") / value(reference->second, "transactions/s"));
-    std::printf("engine/reference CPU per transaction: %.2f (target <= 2)\n",
+    std::printf("engine/reference CPU per transaction: %.2f (target <= 1.30)\n",
                 value(engine->second, "CPU us/transaction") / value(reference->second, "CPU us/transaction"));
 }
 

@@ -31,17 +31,24 @@ bool succeededWith(gtransactionStatus status) {
 }
 
 // Where the completion of a transaction lands on the processing queue.
-struct gcompletion {
-    const std::vector<gresponseField*>* fields;  // null: the request expects nothing
-    std::string data;
-    gtransactionStatus status;
-    std::vector<gtimeoutFollower*> portFollowers;
-    std::shared_ptr<gdecodingTime> time;  // the driver's on this port
+class gcompletion final : public gjob {
+public:
+    gcompletion(const std::vector<gresponseField*>* fields, gtransactionStatus status,
+                std::vector<gtimeoutFollower*> portFollowers)
+        : fields(fields), status(status), portFollowers(std::move(portFollowers)) {}
 
-    void operator()() const {
+    void run() override {
         if (fields) time->measure([this] { decode(); });
         for (gtimeoutFollower* follower : portFollowers) follower->timedOut(unanswered(status));
     }
+
+    const std::vector<gresponseField*>* fields;  // null: the request expects nothing
+    gtransactionStatus status;
+    std::vector<gtimeoutFollower*> portFollowers;
+    std::string data;
+    std::shared_ptr<gdecodingTime> time;  // the driver's on this port
+
+private:
     void decode() const {
         if (status == gtransactionStatus::validResponse) {
             decodeFields(*fields, data);
@@ -200,7 +207,7 @@ bool gportRunner::takeReplyByte(gcommandTransaction& transaction, const greplyPa
 void gportRunner::finishTransaction(gcommandTransaction& transaction) {
     bool closed = transaction.status == gtransactionStatus::portClosed;
     if (closed && stopping()) return complete(transaction, gportState::closed);
-    bool counts = noteResult(transaction.record, unanswered(transaction.status));
+    bool counts = noteResult(transaction);
     if (!counts && !closed) transaction.status = gtransactionStatus::timeoutTolerated;
     if (counts) postCompletion(transaction);
     complete(transaction, closed ? gportState::closed : state());
@@ -208,14 +215,25 @@ void gportRunner::finishTransaction(gcommandTransaction& transaction) {
 
 void gportRunner::postCompletion(const gcommandTransaction& transaction) {
     const gdriverResponse* response = transaction.command.response;
-    gcompletion completion{response ? &port_.fieldsOf(*response) : nullptr, {}, transaction.status,
-                           portTimeoutFollowers_, nullptr};
-    if (transaction.status == gtransactionStatus::skipped) completion.portFollowers.clear();
-    if (completion.fields && completion.fields->empty()) completion.fields = nullptr;
-    if (!completion.fields && completion.portFollowers.empty()) return;
-    if (transaction.status == gtransactionStatus::validResponse) completion.data = received_;
-    completion.time = transaction.record.decodingTime();
-    services_.queue.postJob(std::function<void()>(std::move(completion)));
+    const std::vector<gresponseField*>* fields = response ? &port_.fieldsOf(*response) : nullptr;
+    if (fields && fields->empty()) fields = nullptr;
+    bool followers = transaction.status != gtransactionStatus::skipped && !portTimeoutFollowers_.empty();
+    if (!fields && !followers) return;
+    auto completion = std::make_unique<gcompletion>(
+        fields, transaction.status, followers ? portTimeoutFollowers_ : std::vector<gtimeoutFollower*>{});
+    if (transaction.status == gtransactionStatus::validResponse) completion->data = received_;
+    completion->time = transaction.record.decodingTime();
+    post(transaction, std::move(completion));
+}
+
+// Polling's outcomes come as a stream, batched on the queue; a program waits for
+// its exchange and reads what it changed, so what its transaction posts runs at once.
+void gportRunner::post(const gcommandTransaction& transaction, std::unique_ptr<gjob> job) {
+    if (transaction.caller.empty()) {
+        services_.queue.postBatched(std::move(job));
+    } else {
+        services_.queue.postJob(std::move(job));
+    }
 }
 
 void gportRunner::complete(gcommandTransaction& transaction, gportState state) {
@@ -223,12 +241,14 @@ void gportRunner::complete(gcommandTransaction& transaction, gportState state) {
     if (services_.transactionEnded) services_.transactionEnded(port_, transaction);
 }
 
-bool gportRunner::noteResult(gdriverRecord& record, bool failed) {
+bool gportRunner::noteResult(const gcommandTransaction& transaction) {
+    gdriverRecord& record = transaction.record;
+    bool failed = unanswered(transaction.status);
     gresultNote note = record.noteResult(failed);
     if (note.counts && !record.timeoutFollowers().empty()) {
-        services_.queue.postJob([followers = record.timeoutFollowers(), failed] {
-            for (gtimeoutFollower* follower : followers) follower->timedOut(failed);
-        });
+        post(transaction, std::make_unique<gfunctionJob>([followers = record.timeoutFollowers(), failed] {
+                 for (gtimeoutFollower* follower : followers) follower->timedOut(failed);
+             }));
     }
     if (note.change == gfaultChange::none) return note.counts;
     bool begins = note.change == gfaultChange::begins;

@@ -52,6 +52,7 @@ struct gdriverCommand;
 class gdriverResponse;
 class gdriverControls;
 class geventSink;
+class gjob;
 class gprocessingQueue;
 class gprogram;
 class gresponseField;
@@ -166,8 +167,9 @@ private:
     void finishTransaction(gcommandTransaction& transaction);
     void complete(gcommandTransaction& transaction, gportState state);
     void postCompletion(const gcommandTransaction& transaction);
+    void post(const gcommandTransaction& transaction, std::unique_ptr<gjob> job);
     void runInitSequence(gdriverRecord& record);
-    bool noteResult(gdriverRecord& record, bool failed);
+    bool noteResult(const gcommandTransaction& transaction);
     void setNextDelay(int32_t delayMs);
     bool waitForDelay();
     void discardLeftOver();

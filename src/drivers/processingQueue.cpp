@@ -1,4 +1,5 @@
-// gprocessingQueue: posting, serving in order, and closing.
+// gprocessingQueue: posting, serving in order, the lingering that batches polling
+// completions, and closing.
 #include "drivers/processingQueue.h"
 
 namespace korval {
@@ -13,12 +14,7 @@ bool gprocessingQueue::postJob(std::unique_ptr<gjob> job, gjobWait wait) {
         return true;
     }
     std::shared_ptr<gevent> done = wait == gjobWait::untilDone ? job->doneEvent() : nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (closed_) return false;  // job is destroyed here, unrun
-        jobs_.push_back(std::move(job));
-    }
-    posted_.notify_one();
+    if (!append(std::move(job), false)) return false;
     if (done) done->wait();
     return true;
 }
@@ -27,17 +23,43 @@ bool gprocessingQueue::postJob(std::function<void()> work, gjobWait wait) {
     return postJob(std::make_unique<gfunctionJob>(std::move(work)), wait);
 }
 
+bool gprocessingQueue::postBatched(std::unique_ptr<gjob> job) { return append(std::move(job), true); }
+
+// A batched job leaves a lingering thread alone: the end of the while runs it.
+bool gprocessingQueue::append(std::unique_ptr<gjob> job, bool batched) {
+    bool wakes = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;  // job is destroyed here, unrun
+        jobs_.push_back(std::move(job));
+        wakes = !batched || asleep_;
+    }
+    if (wakes) posted_.notify_one();
+    return true;
+}
+
 void gprocessingQueue::serve() {
-    for (;;) {
-        std::unique_ptr<gjob> job;
-        {
-            std::unique_lock lock(mutex_);
-            posted_.wait(lock, [this] { return closed_ || !jobs_.empty(); });
-            if (closed_) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+    std::unique_lock lock(mutex_);
+    bool ran = false;
+    while (!closed_) {
+        if (jobs_.empty()) {
+            if (ran) {
+                posted_.wait_for(lock, batchDelay);
+            } else {
+                asleep_ = true;
+                posted_.wait(lock, [this] { return closed_ || !jobs_.empty(); });
+                asleep_ = false;
+            }
+            ran = false;
+            continue;
         }
+        std::unique_ptr<gjob> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
         job->run();
+        job.reset();  // outside the lock: it wakes the job's waiter
+        lock.lock();
+        ran = true;
     }
 }
 

@@ -7,8 +7,16 @@
 // own thread that posts with a wait runs the new job at once instead (waiting
 // there would never end). Once closed, the queue destroys posted jobs unrun and
 // wakes their waiters.
+//
+// Waking: after running jobs the thread lingers for batchDelay before it sleeps
+// for good. A batched post (the stream of a port's polling completions) wakes the
+// thread only from that last sleep; while it lingers, batched jobs wait for the
+// end of the while and then run together, so a busy port costs one wake-up a
+// batch instead of one a transaction. Any other post wakes the thread at once, and
+// runs after the batched jobs posted before it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -54,6 +62,9 @@ private:
 
 enum class gjobWait { no, untilDone };
 
+// How long a batched job may wait for the queue's thread.
+inline constexpr std::chrono::microseconds batchDelay{500};
+
 class gprocessingQueue {
 public:
     gprocessingQueue();  // starts the queue's thread
@@ -64,17 +75,21 @@ public:
     // False when the queue is closed: the job was destroyed unrun.
     bool postJob(std::unique_ptr<gjob> job, gjobWait wait = gjobWait::no);
     bool postJob(std::function<void()> work, gjobWait wait = gjobWait::no);
+    // Posts a job that may run up to batchDelay late (see the waking above).
+    bool postBatched(std::unique_ptr<gjob> job);
     // Lets the job running finish, destroys the others unrun and joins the thread.
     void close();
     bool isQueueThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:
+    bool append(std::unique_ptr<gjob> job, bool batched);
     void serve();
 
     std::mutex mutex_;
     std::condition_variable posted_;
     std::deque<std::unique_ptr<gjob>> jobs_;  // under mutex_
     bool closed_ = false;                     // under mutex_
+    bool asleep_ = false;  // under mutex_; the thread sleeps until a post, not lingering
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 // The processing queue: jobs run in posting order on the queue's own thread, a
-// poster may wait for its job, and a closed queue destroys jobs unrun.
+// poster may wait for its job, batched jobs run without anything else posted, and
+// a closed queue destroys jobs unrun.
 #include "drivers/processingQueue.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,30 @@ TEST(processingQueue, runsJobsInPostingOrderOnItsOwnThread) {
     ASSERT_EQ(order.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
     EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+// Whether the queue sleeps (nothing ran yet) or lingers (a job just ran), a batched
+// job runs with no further post, and mixed posts keep their posting order.
+TEST(processingQueue, batchedJobsRunUnpromptedAndInPostingOrder) {
+    // Declared before the queue, whose thread may still be setting them as a wait ends.
+    gevent ran[3], last;
+    std::vector<int> order;
+    gprocessingQueue queue;
+    for (gevent& event : ran) {
+        queue.postBatched(std::make_unique<gfunctionJob>([&event] { event.set(); }));
+        ASSERT_TRUE(event.waitFor(std::chrono::seconds(5))) << "event " << &event - ran;
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (i % 3 == 0) {
+            queue.postJob([&order, i] { order.push_back(i); });
+        } else {
+            queue.postBatched(std::make_unique<gfunctionJob>([&order, i] { order.push_back(i); }));
+        }
+    }
+    queue.postBatched(std::make_unique<gfunctionJob>([&] { last.set(); }));
+    ASSERT_TRUE(last.waitFor(std::chrono::seconds(5)));
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST(processingQueue, aJobThatWaitsForAnotherFromTheQueueThreadRunsItAtOnce) {
