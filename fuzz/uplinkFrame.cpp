@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const guplinkRequest request = reader.takeRequest();
             check(request.data.size() <= guplinkFrameReader::maximumData);
             for (char c : request.data) check(isRerozPrintable(static_cast<uint8_t>(c)));
+            if (!request.overlong) {
+                uint8_t bcc = rerozByte::stx ^ data[0] ^ rerozByte::etx;
+                for (char c : request.data) bcc ^= static_cast<uint8_t>(c);
+                check(bcc == data[i + 1]);
+            }
         }
         if (const auto deadline = reader.deadline()) check(*deadline == now + guplinkFrameReader::byteLimit);
     }
