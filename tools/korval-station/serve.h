@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "station/lineRedirects.h"
+
 namespace korval {
 
 struct gserveOptions {
     std::string stationPath;
     std::vector<std::string> capturePorts;                     // ports whose traffic is printed
-    std::vector<std::pair<std::string, std::string>> devices;  // port name, line opened instead
+    glineRedirects devices;                                     // port name, line opened instead
     int watchSeconds = 0;                                       // 0: register values not printed
     std::vector<std::string> programs;                         // started once the station is up
 };
