@@ -471,6 +471,9 @@ void gmainWindow::restorePlacement(gscreenSize screen) {
         const gwindowRect frame = scalePlacement(placement.frame, placement.savedScreen, screen);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setGeometry(frame.x, frame.y, frame.width, frame.height);
+    } else {
+        // The first start: most of the screen, for a screen and the log bar below it.
+        resize(screen.width * 3 / 4, screen.height * 3 / 4);
     }
     if (placement.maximizeApp) setWindowState(windowState() | Qt::WindowMaximized);
     if (placement.maximizeDoc) mdi_->setProperty("maximizeDoc", true);
