@@ -138,7 +138,8 @@ int runDesktop(int argc, char** argv) {
                                 gdesktopSettings::read(user),
                                 glogSettings::read(machine, user).logWindowSize,
                                 options->lines,
-                                plainScreenViews()};
+                                plainScreenViews(),
+                                std::chrono::seconds(10)};
 
         gmainWindow window(context);
         ui.setParent(&window);

@@ -39,8 +39,6 @@ namespace {
 const QString stationFilter = QStringLiteral("Fichiers de station (*.stn *.korval-station);;Tous (*)");
 constexpr const char* closeQuestion = "Êtes-vous sûr que vous voulez cesser de contrôler %s ?";
 constexpr const char* quitQuestion = "Êtes-vous sûr que vous voulez cesser de contrôler %s et quitter K.O.R.V.A.L. ?";
-// How long running programs are given to end before the force-quit question.
-constexpr std::chrono::milliseconds programGrace{10000};
 constexpr int statusPeriodMs = 500;
 
 std::string withTitle(const char* question, const std::string& title) {
@@ -271,14 +269,14 @@ bool gmainWindow::stopActivity() {
     sclThreadTasks::askToEnd(0);
     if (!sclThreadTasks::waitForAll(0)) {
         QProgressDialog wait(QStringLiteral("Attente de la fin des programmes..."), QStringLiteral("Ne plus attendre"),
-                             0, static_cast<int>(programGrace.count()), this);
+                             0, static_cast<int>(context_.programGrace.count()), this);
         wait.setWindowModality(Qt::WindowModal);
         wait.setMinimumDuration(0);
         const auto start = std::chrono::steady_clock::now();
         while (!wait.wasCanceled() && !sclThreadTasks::waitForAll(50)) {
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - start);
-            if (waited >= programGrace) break;
+            if (waited >= context_.programGrace) break;
             wait.setValue(static_cast<int>(waited.count()));
             QApplication::processEvents();
         }

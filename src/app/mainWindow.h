@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,8 @@ struct gdesktopContext {
     int32_t logWindowSize = 100;
     glineRedirects lines;  // the command line's --device
     gscreenViews views = plainScreenViews();
+    // How long running programs are given to end before the force-quit question.
+    std::chrono::milliseconds programGrace{10000};
 };
 
 // openStation's answers.

@@ -10,6 +10,7 @@
 
 #include "app/logBar.h"
 #include "log/plog.h"
+#include "scl/sclThreadTask.h"
 #include "platform/settingsStore.h"
 #include "station/station.h"
 #include "station/stationDocument.h"
@@ -42,7 +43,8 @@ protected:
     gsettingsStore user{folder / "user.settings"};
     test::scriptedOperator ui;
     plog log{ui};
-    gdesktopContext context{ui, machine, user, log, nullptr, nullptr, {}, 100, {}, plainScreenViews()};
+    gdesktopContext context{ui, machine, user, log, nullptr, nullptr, {}, 100, {}, plainScreenViews(),
+                            std::chrono::milliseconds(200)};
     std::unique_ptr<gmainWindow> window;
 };
 
@@ -96,6 +98,25 @@ TEST_F(mainWindowTest, quittingAsksItsOwnConfirmationAndACancelKeepsTheWindowOpe
     ui.answers = {gmessageAnswer::Ok};
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->hasStation());
+}
+
+TEST_F(mainWindowTest, aProgramThatDoesNotEndIsForcedOnlyWhenTheOperatorSaysSo) {
+    const std::string spinning = std::string(twoScreens) +
+                                 "PROGRAM WAITER\n  TITLE \"Waiter\"\n  EXEC_AT_STARTUP YES\n  CODE \"10 DELAY 60\"\nEND\n";
+    ASSERT_EQ(window->openStation(stationFile("waiting.stn", spinning)), gopenResult::opened);
+    QTRY_COMPARE(sclThreadTasks::runningNames().size(), size_t{1});
+
+    ui.answers = {gmessageAnswer::Ok, gmessageAnswer::No};
+    EXPECT_FALSE(window->closeStation(gclosing::stationOnly));
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1], sclThreadTasks::forceQuitQuestion({gstr("Waiter")}).view());
+    EXPECT_TRUE(window->hasStation());
+    EXPECT_EQ(sclThreadTasks::runningNames().size(), 1u);
+
+    ui.answers = {gmessageAnswer::Ok, gmessageAnswer::Yes};
+    EXPECT_TRUE(window->closeStation(gclosing::stationOnly));
+    EXPECT_FALSE(window->hasStation());
+    EXPECT_TRUE(sclThreadTasks::runningNames().empty());
 }
 
 TEST_F(mainWindowTest, windowCommandsAreEnabledOnlyWhenTheyCanAct) {
