@@ -27,7 +27,8 @@ gregister* registerOf(const ggraphicObject& object) {
 void addItems(std::vector<gregisterMenuItem>& items, gregister& reg, int index) {
     const QString name = displayName(reg);
     auto add = [&](gregisterOperation operation, const char* text) {
-        items.push_back({static_cast<int>(operation) + index, operation, index, QString::fromUtf8(text).arg(name)});
+        items.push_back(
+            {static_cast<int>(operation) + index, operation, index, &reg, QString::fromUtf8(text).arg(name)});
     };
     const bool analog = reg.supplement() && reg.supplement()->classCode() == classAnalog;
     const bool bistate = reg.supplement() && reg.supplement()->classCode() == classBistate;

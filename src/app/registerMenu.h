@@ -46,6 +46,7 @@ struct gregisterMenuItem {
     int command;  // the operation's first number plus the register's index
     gregisterOperation operation;
     int registerIndex;
+    gregister* target;
     QString text;
 };
 

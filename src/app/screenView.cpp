@@ -167,8 +167,7 @@ void CScreenView::openRegisterMenu(QPoint pos) {
         QAction* action = menu.addAction(item.text);
         action->setData(item.command);
         action->setEnabled(services_.operations != nullptr);
-        gregister* target = registers[size_t(item.registerIndex)];
-        connect(action, &QAction::triggered, this, [this, item, target] { runRegisterOperation(item, *target); });
+        connect(action, &QAction::triggered, this, [this, item] { runRegisterOperation(item); });
     }
     menu.exec(viewport()->mapToGlobal(pos));
 }
@@ -183,8 +182,10 @@ void CScreenView::runViewCommand(CViewCommand command) {
     }
 }
 
-void CScreenView::runRegisterOperation(const gregisterMenuItem& item, gregister& target) {
+void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
+    if (!services_.operations) return;
     goperatorOperations& operations = *services_.operations;
+    gregister& target = *item.target;
     const goperationSource local = goperationSource::local();
     const QString name = nameOf(target);
     bool ok = false;

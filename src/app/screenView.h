@@ -54,6 +54,11 @@ public:
     void refresh();
     // The register menu at pos (viewport coordinates), as the right button opens it.
     void openRegisterMenu(QPoint pos);
+    // Carries out an item of the menu: a command of the view or its window, or an
+    // operation on a register (asking its values first), whose refusal is shown
+    // once the operation answered.
+    void runViewCommand(CViewCommand command);
+    void runRegisterOperation(const gregisterMenuItem& item);
 
 signals:
     // A command of the menu that the window holding the view carries out.
@@ -73,8 +78,6 @@ private:
     // Screen coordinates to the viewport's and back.
     QPoint viewportOrigin() const;
     QRect toViewport(const QRect& area) const;
-    void runViewCommand(CViewCommand command);
-    void runRegisterOperation(const gregisterMenuItem& item, gregister& target);
     void awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName);
 
     gscreen& screen_;
