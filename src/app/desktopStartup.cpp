@@ -65,13 +65,14 @@ bool chooseLogFile(gsettingsStore& machine, const glogFileChooser& choose, const
     return true;
 }
 
-// The users; without them nobody can sign on, which the operator is told.
+// The users: what a screen shows depends on the level in force. Without them the
+// program ends, having told the operator why.
 std::unique_ptr<gsecurity> openSecurity(goperatorInterface& ui, plog& log, gsettingsStore& machine) {
     try {
         return std::make_unique<gsecurity>(gsecurityServices{ui, log, machine});
     } catch (const std::runtime_error& e) {
         ui.messageBox(std::string("Les utilisateurs n'ont pas pu être lus : ") + e.what(), gmessageButtons::Ok,
-                      gmessageIcon::Warning);
+                      gmessageIcon::Error);
         return nullptr;
     }
 }
@@ -138,7 +139,6 @@ int runDesktop(int argc, char** argv) {
                                 gdesktopSettings::read(user),
                                 glogSettings::read(machine, user).logWindowSize,
                                 options->lines,
-                                plainScreenViews(),
                                 std::chrono::seconds(10)};
 
         gmainWindow window(context);
@@ -154,6 +154,7 @@ int runDesktop(int argc, char** argv) {
         };
         if (!startDesktopLog(log, machine, user, ui, choose)) return 1;
         security = openSecurity(ui, log, machine);
+        if (!security) return 1;
         window.setSecurity(security.get());
         QObject::connect(&instance, &gsingleInstance::activationAsked, &window, [&window](const QString& file) {
             bringToFront(window);

@@ -17,10 +17,13 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/logBar.h"
 #include "app/pageSetupDialog.h"
+#include "app/screenView.h"
 #include "app/screenPrinting.h"
 #include "log/plog.h"
 #include "platform/operatorInterface.h"
@@ -54,10 +57,9 @@ std::string fileTitle(const std::string& path) {
     return name.isEmpty() ? path : name.toStdString();
 }
 
-// A view keeps the size of the screen it shows, which its child window fits.
-constexpr const char* screenSizeProperty = "screenSize";
-
-QSize screenSizeOf(const QAbstractScrollArea* view) { return view->property(screenSizeProperty).toSize(); }
+QString screenTitle(const gscreen& screen) {
+    return QString::fromUtf8(!screen.title().isEmpty() ? screen.title().c_str() : screen.name().c_str());
+}
 
 QString levelName(int32_t level) {
     return level == 0 ? QStringLiteral("à distance") : QStringLiteral("niveau %1").arg(level);
@@ -82,7 +84,8 @@ struct gmainWindow::actions {
 
 gmainWindow::gmainWindow(gdesktopContext& context)
     : context_(context), recent_(grecentFiles::read(context.user)), pageSetup_(gpageSetup::read(context.user)),
-      mdi_(new QMdiArea(this)) {
+      mdi_(new QMdiArea(this)),
+      blink_(context.settings.speaker.blinkIntervalMs, context.settings.speaker.useSpeaker) {
     setObjectName(QStringLiteral("K.O.R.V.A.L."));
     setWindowTitle(QStringLiteral("K.O.R.V.A.L."));
     setWindowIcon(QIcon::fromTheme(QStringLiteral("korval")));
@@ -288,7 +291,9 @@ bool gmainWindow::stopActivity() {
 }
 
 void gmainWindow::unload() {
-    mdi_->closeAllSubWindows();
+    // A window its operator closed waits for its deletion; it goes before the station.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qDeleteAll(mdi_->subWindowList());
     runtime_.reset();
     if (station_) station_->unload();
     station_.reset();
@@ -297,53 +302,100 @@ void gmainWindow::unload() {
 
 // Child windows -------------------------------------------------------------------
 
+CScreenView* gmainWindow::makeView(gscreen& screen) {
+    auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr});
+    connect(this, &gmainWindow::securityChanged, view, &CScreenView::refresh);
+    connect(view, &CScreenView::commandRequested, this, [this, view](CViewCommand command) { viewCommand(view, command); });
+    return view;
+}
+
 QMdiSubWindow* gmainWindow::newScreenWindow(gscreen& screen) {
-    QAbstractScrollArea* view = context_.views.make(screen, nullptr);
-    QMdiSubWindow* window = mdi_->addSubWindow(view);
+    if (!context_.security) return nullptr;
+    QMdiSubWindow* window = mdi_->addSubWindow(makeView(screen));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QString::fromUtf8(!screen.title().isEmpty() ? screen.title().c_str() : screen.name().c_str()));
-    view->setProperty(screenSizeProperty, screenSize(screen));
+    window->setWindowTitle(screenTitle(screen));
     window->show();
-    if (!window->isMaximized()) fitActiveWindow();
+    fitToScreen(window);
     updateInterface();
     return window;
 }
 
-QAbstractScrollArea* gmainWindow::activeView() const {
+void gmainWindow::showNeighbourScreen(int step) {
     QMdiSubWindow* window = mdi_->activeSubWindow();
-    return window ? qobject_cast<QAbstractScrollArea*>(window->widget()) : nullptr;
+    CScreenView* view = activeView();
+    if (!view || !station_) return;
+    std::vector<gscreen*> screens;
+    station_->screens().forEach([&screens](gscreen& screen) { screens.push_back(&screen); });
+    const auto at = std::find(screens.begin(), screens.end(), &view->screen());
+    if (at == screens.end()) return;
+    const auto count = static_cast<std::ptrdiff_t>(screens.size());
+    gscreen& next = *screens[static_cast<size_t>(((at - screens.begin()) + step % count + count) % count)];
+    window->setWidget(makeView(next));
+    delete view;
+    window->setWindowTitle(screenTitle(next));
+    if (context_.settings.resizeWindow) fitToScreen(window);
+    updateInterface();
+}
+
+void gmainWindow::viewCommand(CScreenView* view, CViewCommand command) {
+    // After the view's menu has returned: a command may replace or close the view.
+    QMetaObject::invokeMethod(this, [this, view = QPointer<CScreenView>(view), command] {
+        QMdiSubWindow* window = mdi_->activeSubWindow();
+        if (view && window && window->widget() == view) runViewCommand(*view, command);
+    }, Qt::QueuedConnection);
+}
+
+void gmainWindow::runViewCommand(CScreenView& view, CViewCommand command) {
+    switch (command) {
+    case CViewCommand::previousScreen: showNeighbourScreen(-1); break;
+    case CViewCommand::nextScreen: showNeighbourScreen(1); break;
+    case CViewCommand::newWindow: newScreenWindow(view.screen()); break;
+    case CViewCommand::autoSize: fitActiveWindow(); break;
+    case CViewCommand::closeOtherWindows: closeOtherWindows(); break;
+    default: break;  // the view carries out the others itself
+    }
+}
+
+CScreenView* gmainWindow::activeView() const {
+    QMdiSubWindow* window = mdi_->activeSubWindow();
+    return window ? qobject_cast<CScreenView*>(window->widget()) : nullptr;
 }
 
 bool gmainWindow::canFitActiveWindow() const {
-    const QAbstractScrollArea* view = activeView();
+    const CScreenView* view = activeView();
     if (!view || mdi_->activeSubWindow()->isMaximized()) return false;
-    return view->viewport()->size() != screenSizeOf(view);
+    return view->viewport()->size() != view->screenSize();
 }
 
 void gmainWindow::fitActiveWindow() {
-    QMdiSubWindow* window = mdi_->activeSubWindow();
-    QAbstractScrollArea* view = activeView();
+    if (QMdiSubWindow* window = mdi_->activeSubWindow()) fitToScreen(window);
+    updateInterface();
+}
+
+void gmainWindow::fitToScreen(QMdiSubWindow* window) {
+    auto* view = qobject_cast<CScreenView*>(window->widget());
     if (!view || window->isMaximized()) return;
     // Twice: scroll bars that the first resize makes unnecessary leave room of their own.
     for (int pass = 0; pass < 2; ++pass) {
-        const QSize missing = screenSizeOf(view) - view->viewport()->size();
+        const QSize missing = view->screenSize() - view->viewport()->size();
         window->resize(window->size() + missing);
     }
-    updateInterface();
 }
 
 bool gmainWindow::canCloseOthers() const { return mdi_->subWindowList().size() > 1; }
 
+// Child windows are deleted at once, not later: a view watches its screen, which
+// must still be there when the view goes.
 void gmainWindow::closeOtherWindows() {
     QMdiSubWindow* active = mdi_->activeSubWindow();
     for (QMdiSubWindow* window : mdi_->subWindowList()) {
-        if (window != active) window->close();
+        if (window != active) delete window;
     }
     updateInterface();
 }
 
 void gmainWindow::closeAllWindows() {
-    mdi_->closeAllSubWindows();
+    qDeleteAll(mdi_->subWindowList());
     updateInterface();
 }
 
@@ -388,8 +440,9 @@ void gmainWindow::refreshStatus() {
 }
 
 void gmainWindow::newAlarm(gregister&) {
-    if (!context_.settings.activateOnAlarm) return;
     QMetaObject::invokeMethod(this, [this] {
+        blink_.requestAlarmBeep();
+        if (!context_.settings.activateOnAlarm) return;
         if (isMinimized()) showNormal();
         raise();
         activateWindow();
@@ -414,19 +467,19 @@ void gmainWindow::pageSetup() {
 }
 
 void gmainWindow::printActive() {
-    QAbstractScrollArea* view = activeView();
+    CScreenView* view = activeView();
     if (!view) return;
     QPrinter printer(QPrinter::HighResolution);
     applyPageSetup(printer, pageSetup_);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    printScreenImage(printer, context_.views.render(view), pageSetup_, {logicalDpiX(), logicalDpiY()});
+    printScreenImage(printer, view->captureImage(), pageSetup_, {logicalDpiX(), logicalDpiY()});
 }
 
 void gmainWindow::previewActive() {
-    QAbstractScrollArea* view = activeView();
+    CScreenView* view = activeView();
     if (!view) return;
-    const QImage image = context_.views.render(view);
+    const QImage image = view->captureImage();
     QPrinter printer(QPrinter::HighResolution);
     applyPageSetup(printer, pageSetup_);
     QPrintPreviewDialog preview(&printer, this);

@@ -31,7 +31,8 @@
 #include "app/desktopSettings.h"
 #include "app/printLayout.h"
 #include "app/recentFiles.h"
-#include "app/screenViews.h"
+#include "app/blinkClock.h"
+#include "app/registerMenu.h"
 #include "app/windowPlacement.h"
 #include "log/soundEvents.h"
 #include "runtime/stationRuntime.h"
@@ -39,9 +40,12 @@
 #include "users/security.h"
 
 class QMdiSubWindow;
+class QAbstractScrollArea;
 
 namespace korval {
 
+class CScreenView;
+class gscreen;
 class gstation;
 class plog;
 class glogBar;
@@ -59,7 +63,6 @@ struct gdesktopContext {
     gdesktopSettings settings;
     int32_t logWindowSize = 100;
     glineRedirects lines;  // the command line's --device
-    gscreenViews views = plainScreenViews();
     // How long running programs are given to end before the force-quit question.
     std::chrono::milliseconds programGrace{10000};
 };
@@ -95,8 +98,12 @@ public:
     void restorePlacement(gscreenSize screen);
     void savePlacement(gscreenSize screen);
 
-    // Window commands, also on the menus.
+    // Window commands, also on the menus and the views' menu. A screen is shown
+    // only once the users are known (their level decides what is drawn).
     QMdiSubWindow* newScreenWindow(gscreen& screen);
+    // The active child window shows the screen after (or before) its own, in
+    // table order, wrapping.
+    void showNeighbourScreen(int step);
     void fitActiveWindow();  // "Taille automatique"
     void closeOtherWindows();  // "Fermer autres"
     void closeAllWindows();  // "Fermer toutes"
@@ -113,7 +120,7 @@ public:
     void previewActive();
 
 signals:
-    // The level in force or the signed-on user changed (screens redraw).
+    // The level in force or the signed-on user changed (the views redraw).
     void securityChanged();
 
 protected:
@@ -132,7 +139,11 @@ private:
     void refreshStatus();
     void askOpen();
     void pageSetup();
-    QAbstractScrollArea* activeView() const;
+    CScreenView* activeView() const;
+    CScreenView* makeView(gscreen& screen);
+    void viewCommand(CScreenView* view, CViewCommand command);
+    void runViewCommand(CScreenView& view, CViewCommand command);
+    void fitToScreen(QMdiSubWindow* window);
     void rememberRecent(const std::string& path, bool opened);
     bool stopActivity();
     void unload();
@@ -153,6 +164,7 @@ private:
     QLabel* userLabel_;
     QLabel* stationLabel_;
     QTimer statusTimer_;
+    CBlinkClock blink_;
     QMenu* recentMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
     struct actions;

@@ -9,9 +9,11 @@
 #include <QTest>
 
 #include "app/logBar.h"
+#include "app/screenView.h"
 #include "log/plog.h"
 #include "scl/sclThreadTask.h"
 #include "platform/settingsStore.h"
+#include "station/screen.h"
 #include "station/station.h"
 #include "station/stationDocument.h"
 #include "support/stationFixture.h"
@@ -43,8 +45,9 @@ protected:
     gsettingsStore user{folder / "user.settings"};
     test::scriptedOperator ui;
     plog log{ui};
-    gdesktopContext context{ui, machine, user, log, nullptr, nullptr, {}, 100, {}, plainScreenViews(),
-                            std::chrono::milliseconds(200)};
+    std::unique_ptr<gsecurity> security =
+        std::make_unique<gsecurity>(gsecurityServices{ui, log, machine, folder / "users"});
+    gdesktopContext context{ui, machine, user, log, security.get(), nullptr, {}, 100, {}, std::chrono::milliseconds(200)};
     std::unique_ptr<gmainWindow> window;
 };
 
@@ -141,6 +144,28 @@ TEST_F(mainWindowTest, windowCommandsAreEnabledOnlyWhenTheyCanAct) {
     window->closeAllWindows();
     QTRY_VERIFY(window->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(window->hasStation());
+}
+
+TEST_F(mainWindowTest, theNextAndPreviousScreensReplaceTheViewOfTheActiveWindow) {
+    ASSERT_EQ(window->openStation(stationFile("walk.stn", twoScreens)), gopenResult::opened);
+    auto shown = [this] {
+        auto* view = qobject_cast<CScreenView*>(window->mdiArea()->activeSubWindow()->widget());
+        return view ? &view->screen() : nullptr;
+    };
+    gscreen* first = shown();
+    ASSERT_NE(first, nullptr);
+    window->showNeighbourScreen(1);
+    gscreen* second = shown();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow()->windowTitle(),
+              second->title().isEmpty() ? QString::fromUtf8(second->name().c_str())
+                                        : QString::fromUtf8(second->title().c_str()));
+    window->showNeighbourScreen(1);  // two screens: wraps to the first
+    EXPECT_EQ(shown(), first);
+    window->showNeighbourScreen(-1);
+    EXPECT_EQ(shown(), second);
+    EXPECT_EQ(window->mdiArea()->subWindowList().size(), 1);
 }
 
 TEST_F(mainWindowTest, eventsOfTheLogReachTheLogBar) {

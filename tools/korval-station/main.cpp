@@ -28,7 +28,7 @@
 #include "station/stationDocument.h"
 
 #include "commandUsage.h"
-#include "loadReport.h"
+#include "station/loadReport.h"
 #include "serve.h"
 #include "settingsCommand.h"
 #include "usersCommand.h"

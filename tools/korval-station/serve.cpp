@@ -19,7 +19,7 @@
 
 #include "drivers/captureSink.h"
 #include "drivers/port.h"
-#include "loadReport.h"
+#include "station/loadReport.h"
 #include "log/logOutlets.h"
 #include "log/logStartup.h"
 #include "log/plog.h"
