@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <vector>
 
 #include "app/logBar.h"
@@ -31,6 +34,7 @@
 #include "platform/settingsStore.h"
 #include "scl/sclThreadTask.h"
 #include "station/screen.h"
+#include "station/screenIndicators.h"
 #include "station/station.h"
 #include "station/stationDocument.h"
 
@@ -57,6 +61,23 @@ std::string fileTitle(const std::string& path) {
     return name.isEmpty() ? path : name.toStdString();
 }
 
+constexpr std::chrono::seconds alarmSearchLimit{2};
+
+// The station's screens in table order.
+std::vector<gscreen*> screensOf(gstation& station) {
+    std::vector<gscreen*> screens;
+    station.screens().forEach([&screens](gscreen& screen) { screens.push_back(&screen); });
+    return screens;
+}
+
+// Whether one of the screen's indicators shows the register.
+bool shows(const gscreen& screen, const gregister& shown) {
+    return std::any_of(screen.indicators().begin(), screen.indicators().end(), [&shown](ggraphicObject* object) {
+        auto* indicator = dynamic_cast<gindicator*>(object);
+        return indicator && indicator->shownRegister() == &shown;
+    });
+}
+
 QString screenTitle(const gscreen& screen) {
     return QString::fromUtf8(!screen.title().isEmpty() ? screen.title().c_str() : screen.name().c_str());
 }
@@ -80,6 +101,8 @@ struct gmainWindow::actions {
     QAction* closeAll;
     QAction* cascade;
     QAction* tile;
+    QAction* signOn;
+    QAction* signOff;
 };
 
 gmainWindow::gmainWindow(gdesktopContext& context)
@@ -138,6 +161,8 @@ void gmainWindow::createActions() {
     actions_->closeAll = make(QStringLiteral("Fermer &toutes"), {}, &gmainWindow::closeAllWindows);
     actions_->cascade = make(QStringLiteral("&Cascade"), {}, [this] { mdi_->cascadeSubWindows(); });
     actions_->tile = make(QStringLiteral("&Mosaïque"), {}, [this] { mdi_->tileSubWindows(); });
+    actions_->signOn = make(QStringLiteral("&Entrer..."), {}, &gmainWindow::signOn);
+    actions_->signOff = make(QStringLiteral("S&ortir"), {}, &gmainWindow::signOff);
     actions_->open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actions_->print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
 }
@@ -152,6 +177,8 @@ void gmainWindow::createMenus() {
     file->addSeparator();
     file->addAction(actions_->quit);
     viewMenu_ = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
+    security->addActions({actions_->signOn, actions_->signOff});
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
     window->addActions({actions_->newWindow, actions_->fit, actions_->closeOthers, actions_->closeAll});
     window->addSeparator();
@@ -321,20 +348,59 @@ QMdiSubWindow* gmainWindow::newScreenWindow(gscreen& screen) {
 }
 
 void gmainWindow::showNeighbourScreen(int step) {
-    QMdiSubWindow* window = mdi_->activeSubWindow();
     CScreenView* view = activeView();
     if (!view || !station_) return;
-    std::vector<gscreen*> screens;
-    station_->screens().forEach([&screens](gscreen& screen) { screens.push_back(&screen); });
+    const std::vector<gscreen*> screens = screensOf(*station_);
     const auto at = std::find(screens.begin(), screens.end(), &view->screen());
     if (at == screens.end()) return;
     const auto count = static_cast<std::ptrdiff_t>(screens.size());
-    gscreen& next = *screens[static_cast<size_t>(((at - screens.begin()) + step % count + count) % count)];
-    window->setWidget(makeView(next));
-    delete view;
-    window->setWindowTitle(screenTitle(next));
+    showScreen(mdi_->activeSubWindow(), *screens[static_cast<size_t>(((at - screens.begin()) + step % count + count) % count)]);
+}
+
+void gmainWindow::showScreen(QMdiSubWindow* window, gscreen& screen) {
+    auto* old = qobject_cast<CScreenView*>(window->widget());
+    window->setWidget(makeView(screen));
+    delete old;
+    window->setWindowTitle(screenTitle(screen));
     if (context_.settings.resizeWindow) fitToScreen(window);
     updateInterface();
+}
+
+void gmainWindow::showNextAlarm() {
+    CScreenView* view = activeView();
+    if (!view || !runtime_) return;
+    std::future<gregister*> found = runtime_->operations().nextAlarm(&view->screen());
+    // The queue answers at once unless it is stopping; the window does not wait longer.
+    if (found.wait_for(alarmSearchLimit) != std::future_status::ready) return;
+    gregister* alarm = found.get();
+    if (!alarm) return;
+    const std::vector<gscreen*> screens = screensOf(*station_);
+    const auto at = std::find(screens.begin(), screens.end(), &view->screen());
+    const size_t from = at == screens.end() ? 0 : static_cast<size_t>(at - screens.begin()) + 1;
+    for (size_t n = 0; n < screens.size(); ++n) {
+        gscreen& screen = *screens[(from + n) % screens.size()];
+        if (shows(screen, *alarm)) {
+            if (&screen != &view->screen()) showScreen(mdi_->activeSubWindow(), screen);
+            return;
+        }
+    }
+}
+
+void gmainWindow::signOn() {
+    if (!context_.security) return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, QStringLiteral("Entrer"), QStringLiteral("Utilisateur :"),
+                                               QLineEdit::Normal, {}, &ok);
+    if (!ok || name.isEmpty()) return;
+    const QString password = QInputDialog::getText(this, QStringLiteral("Entrer"), QStringLiteral("Mot de passe :"),
+                                                   QLineEdit::Password, {}, &ok);
+    if (!ok) return;
+    // A wrong name or password is told to the operator by the users themselves.
+    context_.security->signOn(name.toStdString(), password.toStdString(), gsignOnSource::local());
+}
+
+void gmainWindow::signOff() {
+    if (context_.security) context_.security->signOff(gsignOnSource::local());
 }
 
 void gmainWindow::viewCommand(CScreenView* view, CViewCommand command) {
@@ -351,6 +417,9 @@ void gmainWindow::runViewCommand(CScreenView& view, CViewCommand command) {
     case CViewCommand::nextScreen: showNeighbourScreen(1); break;
     case CViewCommand::newWindow: newScreenWindow(view.screen()); break;
     case CViewCommand::autoSize: fitActiveWindow(); break;
+    case CViewCommand::nextAlarm: showNextAlarm(); break;
+    case CViewCommand::signOn: signOn(); break;
+    case CViewCommand::signOff: signOff(); break;
     case CViewCommand::closeOtherWindows: closeOtherWindows(); break;
     default: break;  // the view carries out the others itself
     }
@@ -434,6 +503,10 @@ QString gmainWindow::stationText() const {
 }
 
 void gmainWindow::refreshStatus() {
+    const std::optional<gsignedOnUser> user =
+        context_.security ? context_.security->status().signedOn : std::optional<gsignedOnUser>();
+    actions_->signOn->setEnabled(context_.security != nullptr);
+    actions_->signOff->setEnabled(user && user->source == gsignOnSource::local());
     alarmLabel_->setText(alarmText());
     userLabel_->setText(userText());
     stationLabel_->setText(stationText());

@@ -104,6 +104,12 @@ public:
     // The active child window shows the screen after (or before) its own, in
     // table order, wrapping.
     void showNeighbourScreen(int step);
+    // The active child window shows the screen of the next register in
+    // unacknowledged alarm (after its own screen, in table order); nothing when none is.
+    void showNextAlarm();
+    // Sign-on of a user at the local keyboard, and sign-off.
+    void signOn();
+    void signOff();
     void fitActiveWindow();  // "Taille automatique"
     void closeOtherWindows();  // "Fermer autres"
     void closeAllWindows();  // "Fermer toutes"
@@ -144,6 +150,8 @@ private:
     void viewCommand(CScreenView* view, CViewCommand command);
     void runViewCommand(CScreenView& view, CViewCommand command);
     void fitToScreen(QMdiSubWindow* window);
+    // window shows screen in a new view, in place of its own.
+    void showScreen(QMdiSubWindow* window, gscreen& screen);
     void rememberRecent(const std::string& path, bool opened);
     bool stopActivity();
     void unload();

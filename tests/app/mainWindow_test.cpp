@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/logBar.h"
@@ -173,6 +174,19 @@ TEST_F(mainWindowTest, eventsOfTheLogReachTheLogBar) {
     QTRY_COMPARE(window->logBar()->lineCount(), 1);
     EXPECT_EQ(window->logBar()->lineAt(0).text, QStringLiteral("Mains failure"));
     EXPECT_EQ(window->logBar()->capacity(), 100);
+}
+
+TEST_F(mainWindowTest, theStatusBarFollowsTheSignedOnUserAndTheLevelInForce) {
+    EXPECT_EQ(window->userText(), QStringLiteral("Aucun utilisateur (niveau 1)"));
+    ASSERT_EQ(security->addUser("Marie", "secret1", "secret1").outcome, guserOutcome::done);
+    ASSERT_EQ(security->setUserLevel("Marie", 3).outcome, guserOutcome::done);
+    QSignalSpy changed(window.get(), &gmainWindow::securityChanged);
+    ASSERT_EQ(security->signOn("Marie", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
+    QTRY_COMPARE(changed.count(), 1);
+    EXPECT_EQ(window->userText(), QStringLiteral("Marie (niveau 3)"));
+    window->signOff();
+    QTRY_COMPARE(changed.count(), 2);
+    EXPECT_EQ(window->userText(), QStringLiteral("Aucun utilisateur (niveau 1)"));
 }
 
 TEST_F(mainWindowTest, noSavedPlacementOpensMaximisedWhenMaximizeAppIsSet) {
