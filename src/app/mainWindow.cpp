@@ -78,6 +78,17 @@ bool shows(const gscreen& screen, const gregister& shown) {
     });
 }
 
+// Runs work on a thread of its own while this one goes on answering what other
+// threads ask of the interface (a program's question blocks its thread until
+// answered, and forcing programs waits for those threads); the answer of work.
+bool answeringMeanwhile(const std::function<bool()>& work) {
+    std::future<bool> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return done.get();
+}
+
 QString screenTitle(const gscreen& screen) {
     return QString::fromUtf8(!screen.title().isEmpty() ? screen.title().c_str() : screen.name().c_str());
 }
@@ -134,9 +145,10 @@ void gmainWindow::setSecurity(gsecurity* security) {
 }
 
 gmainWindow::~gmainWindow() {
+    // The station's threads end first: they are the ones that tell the log bar.
+    unload();
     if (context_.security) context_.security->setListener(nullptr);
     context_.log.setWindow(nullptr);
-    unload();
 }
 
 void gmainWindow::createActions() {
@@ -311,9 +323,16 @@ bool gmainWindow::stopActivity() {
             QApplication::processEvents();
         }
     }
-    // Programs still running: the operator decides whether they are forced.
-    if (!sclThreadTasks::waitForAll(0) && !sclThreadTasks::forceToEnd(&context_.ui)) return false;
-    runtime_->stop(std::chrono::milliseconds(0));
+    // Programs still running: the operator decides whether they are forced. Both
+    // steps wait for other threads, which may be waiting for an answer of this one.
+    if (!sclThreadTasks::waitForAll(0) &&
+        !answeringMeanwhile([this] { return sclThreadTasks::forceToEnd(&context_.ui); })) {
+        return false;
+    }
+    answeringMeanwhile([this] {
+        runtime_->stop(std::chrono::milliseconds(0));
+        return true;
+    });
     return true;
 }
 

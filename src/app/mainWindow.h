@@ -15,7 +15,10 @@
 // Order: closing asks running programs to end, waits for them (the operator may
 // cut the wait short), asks whether to force those left (a no abandons the close),
 // then stops the runtime (port threads, PING checks, the queue) before the child
-// windows go and the model is emptied.
+// windows go and the model is emptied. Forcing and stopping wait for other
+// threads, which may themselves wait for the operator's answer to a question: they
+// run on a helper thread on the window's behalf while the interface thread keeps
+// answering (user input held back), and changes nothing of the model meanwhile.
 #pragma once
 
 #include <QLabel>
