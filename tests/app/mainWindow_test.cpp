@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +94,19 @@ TEST_F(mainWindowTest, aStationThatFailsToLoadLeavesNoneAfterTheMessage) {
     EXPECT_EQ(ui.shown[0], expected);
     EXPECT_TRUE(window->mdiArea()->subWindowList().isEmpty());
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(mainWindowTest, aStationFileDroppedOnTheWindowIsOpened) {
+    const QString path = stationFile("dropped.stn", twoScreens);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QTRY_VERIFY(window->hasStation());
+    EXPECT_EQ(window->stationText(), QStringLiteral("dropped.stn"));
 }
 
 TEST_F(mainWindowTest, quittingAsksItsOwnConfirmationAndACancelKeepsTheWindowOpen) {
