@@ -113,10 +113,8 @@ void CScreenView::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(shown.adjusted(-1, -1, 0, 0));
     painter.translate(viewportOrigin() - screenArea(screen_).topLeft());
-    const gpaintState state = paintState();
-    for (const QRect& part : event->region()) {
-        paintScreen(painter, screen_, state, part.translated(screenArea(screen_).topLeft() - viewportOrigin()));
-    }
+    const QPoint toScreen = screenArea(screen_).topLeft() - viewportOrigin();
+    paintScreen(painter, screen_, paintState(), event->region().translated(toScreen));
 }
 
 void CScreenView::indicatorChanged(const gindicator& indicator) {

@@ -107,8 +107,8 @@ struct messageAnswerer {
         timer.start(10);
     }
     QString next() {
-        QTest::qWaitFor([&] { return !texts.empty(); }, 3000);
-        return texts.empty() ? QString() : texts.takeFirst();
+        if (!QTest::qWaitFor([&] { return !texts.empty(); }, 3000)) return QString();
+        return texts.takeFirst();
     }
     QTimer timer;
     QStringList texts;
