@@ -186,12 +186,18 @@ void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase pha
     }
 }
 
-void paintObject(QPainter& painter, const ggraphicObject& object, const gpaintState& state, const QRect& update) {
-    if (!isVisible(object, state) || !object.isComplete() || !isSet(object.bounds())) return;
-    if (!objectArea(object).intersects(update)) return;
-    painter.save();
-    drawObject(painter, object, state.phase);
-    painter.restore();
+// The objects to draw in update, each with its area, in drawing order.
+std::vector<std::pair<const ggraphicObject*, QRect>> objectsMeeting(const gscreen& screen, const gpaintState& state,
+                                                                     const QRegion& update) {
+    std::vector<std::pair<const ggraphicObject*, QRect>> meeting;
+    auto consider = [&](const ggraphicObject& object) {
+        if (!isVisible(object, state) || !object.isComplete() || !isSet(object.bounds())) return;
+        const QRect area = objectArea(object);
+        if (update.intersects(area)) meeting.emplace_back(&object, area);
+    };
+    for (const auto& object : screen.objects()) consider(*object);
+    for (const auto& control : screen.controls()) consider(*control);
+    return meeting;
 }
 
 int32_t widestPen(const ggraphicObject& object) {
@@ -238,18 +244,28 @@ QRect objectArea(const ggraphicObject& object) {
     return inclusiveRect(object.bounds()).adjusted(-pen, -pen, pen, pen);
 }
 
-void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& state, const QRect& update) {
-    const QRect area = update & screenArea(screen);
+// Each rectangle of the update is painted under a plain rectangular clip, with
+// the objects that meet it: a clip of many rectangles at once costs the raster
+// engine far more than the few objects drawn twice where rectangles share one.
+void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& state, const QRegion& update) {
+    const QRegion area = update & screenArea(screen);
     if (area.isEmpty()) return;
-    painter.save();
-    painter.setClipRect(area, Qt::IntersectClip);
-    // Pattern tiles start at the screen's origin, wherever it is scrolled to.
-    painter.setBrushOrigin(screenArea(screen).topLeft());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillRect(area, screenBackground(screen));
-    for (const auto& object : screen.objects()) paintObject(painter, *object, state, area);
-    for (const auto& control : screen.controls()) paintObject(painter, *control, state, area);
-    painter.restore();
+    const auto meeting = objectsMeeting(screen, state, area);
+    const QColor background = screenBackground(screen);
+    for (const QRect& part : area) {
+        painter.save();
+        painter.setClipRect(part, Qt::IntersectClip);
+        // Pattern tiles start at the screen's origin, wherever it is scrolled to.
+        painter.setBrushOrigin(screenArea(screen).topLeft());
+        painter.fillRect(part, background);
+        for (const auto& [object, objectPart] : meeting) {
+            if (!objectPart.intersects(part)) continue;
+            painter.save();
+            drawObject(painter, *object, state.phase);
+            painter.restore();
+        }
+        painter.restore();
+    }
 }
 
 QImage renderScreen(const gscreen& screen, const gpaintState& state) {

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +44,10 @@ QColor screenBackground(const gscreen& screen);
 QRect objectArea(const ggraphicObject& object);
 
 // Fills update (screen coordinates) with the background and draws the objects
-// that meet it. The painter's coordinates are the screen's: a caller that paints
-// onto a device whose (0, 0) is the screen's left and top translates first.
-void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& state, const QRect& update);
+// that meet it, in one walk however many rectangles it has. The painter's
+// coordinates are the screen's: a caller that paints onto a device whose (0, 0)
+// is the screen's left and top translates first.
+void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& state, const QRegion& update);
 // The whole screen on an image of its full size, pixel (0, 0) its left and top.
 QImage renderScreen(const gscreen& screen, const gpaintState& state);
 

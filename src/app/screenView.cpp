@@ -10,9 +10,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "app/blinkClock.h"
+#include "registers/analogSupplement.h"
+#include "registers/bistateSupplement.h"
 #include "registers/register.h"
 #include "station/screenIndicators.h"
 #include "users/security.h"
@@ -30,6 +34,57 @@ QString nameOf(const gregister& reg) {
     return QString::fromUtf8(name.view().data(), qsizetype(name.view().size()));
 }
 
+// A number the operator types, starting from initial; empty when cancelled.
+std::optional<double> askNumber(QWidget* parent, const QString& title, const char* label, double initial,
+                                int decimals = 6) {
+    constexpr double largest = 1e12;
+    bool ok = false;
+    const double typed = QInputDialog::getDouble(parent, title, QString::fromUtf8(label),
+                                                 std::clamp(initial, -largest, largest), -largest, largest, decimals, &ok);
+    return ok ? std::optional(typed) : std::nullopt;
+}
+
+// Asks the values an operation needs, then posts it as the local keyboard; empty
+// when the operator cancelled.
+std::optional<goperatorOperations::outcome> askAndRun(QWidget* parent, const gregisterMenuItem& item,
+                                                      goperatorOperations& operations) {
+    const goperationSource local = goperationSource::local();
+    gregister& target = *item.target;
+    switch (item.operation) {
+        case gregisterOperation::mask: return operations.mask(local, target, gmaskChange::mask);
+        case gregisterOperation::unmask: return operations.mask(local, target, gmaskChange::unmask);
+        case gregisterOperation::calibrate: {
+            const std::optional<double> raw = askNumber(parent, item.text, "Valeur brute :", 0);
+            const std::optional<double> calibrated =
+                raw ? askNumber(parent, item.text, "Valeur calibrée :", *raw) : std::nullopt;
+            if (!calibrated) return std::nullopt;
+            return operations.insertPoint(local, target, *raw, *calibrated);
+        }
+        case gregisterOperation::setLimits: {
+            const ganalogSupplement& analog = *target.getAnalogSupplement();
+            const std::optional<double> low = askNumber(parent, item.text, "Limite basse :", analog.lowLimit());
+            const std::optional<double> high =
+                low ? askNumber(parent, item.text, "Limite haute :", analog.highLimit()) : std::nullopt;
+            if (!high) return std::nullopt;
+            return operations.setLimits(local, target, glimits{*low, *high});
+        }
+        case gregisterOperation::setDelay: {
+            const std::optional<double> ms = askNumber(parent, item.text, "Délai de réaction (ms) :",
+                                                       target.getBistateSupplement()->responseTime(), 0);
+            if (!ms) return std::nullopt;
+            return operations.setResponseTime(local, target, static_cast<int32_t>(std::clamp(*ms, 0.0, 2e9)));
+        }
+        case gregisterOperation::configure: {
+            bool ok = false;
+            const QString title = QInputDialog::getText(parent, item.text, "Nom :", QLineEdit::Normal,
+                                                        nameOf(target), &ok);
+            if (!ok) return std::nullopt;
+            return operations.rename(local, target, gstr(title.toStdString()));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString refusalText(goperationOutcome outcome, const QString& registerName) {
@@ -38,8 +93,10 @@ QString refusalText(goperationOutcome outcome, const QString& registerName) {
         case goperationOutcome::declined:
         case goperationOutcome::unchanged: return {};
         case goperationOutcome::notPermitted: return "Votre niveau d'accès ne permet pas cette opération.";
-        case goperationOutcome::notOffered: return QString("La station n'offre pas cette opération pour %1.").arg(registerName);
-        case goperationOutcome::wrongClass: return QString("Cette opération ne s'applique pas à %1.").arg(registerName);
+        case goperationOutcome::notOffered:
+            return QString("La station n'offre pas cette opération pour %1.").arg(registerName);
+        case goperationOutcome::wrongClass:
+            return QString("Cette opération ne s'applique pas à %1.").arg(registerName);
         case goperationOutcome::sameRawValue: return "Un autre point de calibration a déjà cette valeur brute.";
         case goperationOutcome::noSuchPoint: return "Aucun point de calibration n'a cette valeur brute.";
         case goperationOutcome::invalidValue: return "La valeur entrée n'est pas valide.";
@@ -113,10 +170,8 @@ void CScreenView::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawRect(shown.adjusted(-1, -1, 0, 0));
     painter.translate(viewportOrigin() - screenArea(screen_).topLeft());
-    const gpaintState state = paintState();
-    for (const QRect& part : event->region()) {
-        paintScreen(painter, screen_, state, part.translated(screenArea(screen_).topLeft() - viewportOrigin()));
-    }
+    const QPoint toScreen = screenArea(screen_).topLeft() - viewportOrigin();
+    paintScreen(painter, screen_, paintState(), event->region().translated(toScreen));
 }
 
 void CScreenView::indicatorChanged(const gindicator& indicator) {
@@ -184,44 +239,8 @@ void CScreenView::runViewCommand(CViewCommand command) {
 
 void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
     if (!services_.operations) return;
-    goperatorOperations& operations = *services_.operations;
-    gregister& target = *item.target;
-    const goperationSource local = goperationSource::local();
-    const QString name = nameOf(target);
-    bool ok = false;
-    switch (item.operation) {
-        case gregisterOperation::mask:
-        case gregisterOperation::unmask:
-            awaitOutcome(operations.mask(local, target, item.operation == gregisterOperation::mask ? gmaskChange::mask
-                                                                                                 : gmaskChange::unmask),
-                         name);
-            return;
-        case gregisterOperation::calibrate: {
-            const double raw = QInputDialog::getDouble(this, item.text, "Valeur brute :", 0, -1e12, 1e12, 6, &ok);
-            if (!ok) return;
-            const double calibrated =
-                QInputDialog::getDouble(this, item.text, "Valeur calibrée :", raw, -1e12, 1e12, 6, &ok);
-            if (ok) awaitOutcome(operations.insertPoint(local, target, raw, calibrated), name);
-            return;
-        }
-        case gregisterOperation::setLimits: {
-            const double low = QInputDialog::getDouble(this, item.text, "Limite basse :", 0, -1e12, 1e12, 6, &ok);
-            if (!ok) return;
-            const double high = QInputDialog::getDouble(this, item.text, "Limite haute :", low, -1e12, 1e12, 6, &ok);
-            if (ok) awaitOutcome(operations.setLimits(local, target, glimits{low, high}), name);
-            return;
-        }
-        case gregisterOperation::setDelay: {
-            const int ms = QInputDialog::getInt(this, item.text, "Délai de réaction (ms) :", 0, 0, INT32_MAX, 100, &ok);
-            if (ok) awaitOutcome(operations.setResponseTime(local, target, ms), name);
-            return;
-        }
-        case gregisterOperation::configure: {
-            const QString title = QInputDialog::getText(this, item.text, "Nom :", QLineEdit::Normal, name, &ok);
-            if (ok) awaitOutcome(operations.rename(local, target, gstr(title.toStdString())), name);
-            return;
-        }
-    }
+    std::optional<goperatorOperations::outcome> outcome = askAndRun(this, item, *services_.operations);
+    if (outcome) awaitOutcome(std::move(*outcome), nameOf(*item.target));
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {

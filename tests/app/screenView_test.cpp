@@ -46,7 +46,8 @@ protected:
             gsecurityServices{ui, events, *settings, test::freshFolder("users") / "users"});
         ASSERT_EQ(security->addUser("op", "secret5", "secret5").outcome, guserOutcome::done);
         ASSERT_EQ(security->setUserLevel("op", 2).outcome, guserOutcome::done);
-        runtime = std::make_unique<gstationRuntime>(*station, gruntimeServices{events, nullptr, nullptr, security.get()});
+        runtime =
+            std::make_unique<gstationRuntime>(*station, gruntimeServices{events, nullptr, nullptr, security.get()});
         view = std::make_unique<CScreenView>(*station->screens().find(gstr("MAIN")),
                                              CViewServices{clock, *security, &runtime->operations()});
         view->resize(view->sizeHint());
@@ -107,8 +108,8 @@ struct messageAnswerer {
         timer.start(10);
     }
     QString next() {
-        QTest::qWaitFor([&] { return !texts.empty(); }, 3000);
-        return texts.empty() ? QString() : texts.takeFirst();
+        if (!QTest::qWaitFor([&] { return !texts.empty(); }, 3000)) return QString();
+        return texts.takeFirst();
     }
     QTimer timer;
     QStringList texts;
