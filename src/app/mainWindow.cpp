@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -26,12 +25,12 @@
 
 #include "app/logBar.h"
 #include "app/pageSetupDialog.h"
-#include "app/screenView.h"
 #include "app/screenPrinting.h"
+#include "app/screenView.h"
 #include "log/plog.h"
 #include "platform/operatorInterface.h"
-#include "registers/alarmCounters.h"
 #include "platform/settingsStore.h"
+#include "registers/alarmCounters.h"
 #include "scl/sclThreadTask.h"
 #include "station/screen.h"
 #include "station/screenIndicators.h"
@@ -165,8 +164,11 @@ void gmainWindow::createActions() {
     actions_->preview = make(QStringLiteral("&Aperçu avant impression"), {}, &gmainWindow::previewActive);
     actions_->pageSetup = make(QStringLiteral("&Mise en page..."), {}, &gmainWindow::pageSetup);
     actions_->quit = make(QStringLiteral("&Quitter"), QKeySequence::Quit, &QWidget::close);
+    // Another window on the active one's screen, or on the station's first.
     actions_->newWindow = make(QStringLiteral("&Nouvelle fenêtre"), {}, [this] {
-        if (gscreen* screen = station_ ? firstScreen(*station_) : nullptr) newScreenWindow(*screen);
+        CScreenView* view = activeView();
+        gscreen* screen = view ? &view->screen() : station_ ? firstScreen(*station_) : nullptr;
+        if (screen) newScreenWindow(*screen);
     });
     actions_->fit = make(QStringLiteral("&Taille automatique"), {}, &gmainWindow::fitActiveWindow);
     actions_->closeOthers = make(QStringLiteral("Fermer &autres"), {}, &gmainWindow::closeOtherWindows);
