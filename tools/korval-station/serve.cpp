@@ -30,8 +30,10 @@
 #include "runtime/stationRuntime.h"
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
+#include "serial/serialDevices.h"
 #include "station/lineRedirects.h"
 #include "station/stationDocument.h"
+#include "uplink/uplinkLines.h"
 #include "users/security.h"
 
 namespace korval {
@@ -175,6 +177,19 @@ gport* findPort(gstation& station, const std::string& name) {
     return port;
 }
 
+// The uplink lines the settings open, and those given for this run; false (with
+// the device named) when one of those does not open.
+bool openUplinks(guplinkLines& uplinks, const std::vector<gserveUplink>& forThisRun) {
+    uplinks.startAll(enumerateSerialDevices());
+    for (const gserveUplink& uplink : forThisRun) {
+        if (!uplinks.openForRun(uplink.device, uplink.address)) {
+            writeLine(stderr, "korval-station: uplink " + uplink.device + ": " + uplinks.line(uplink.device).lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int serveStation(const gserveOptions& options) {
@@ -227,10 +242,17 @@ int serveStation(const gserveOptions& options) {
         if (!port) return 64;
         runtime.engine().setCapture(*port, &capture);
     }
+    guplinkCommands uplinkCommands(security.get(), log);
+    guplinkLines uplinks(uplinkCommands, log, machine);
+    if (!openUplinks(uplinks, options.uplinks)) return 1;
     runtime.start();
+    const guplinkStation atWork{station, runtime.operations(), programConsole};
+    uplinkCommands.attach(&atWork);
     for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
     endPrograms(signals);
+    uplinks.closeAll();
+    uplinkCommands.attach(nullptr);
     runtime.stop(std::chrono::milliseconds(0));
     log.flush();
     return 0;
