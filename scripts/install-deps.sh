@@ -21,13 +21,18 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
-if ((${#missing[@]} == 0)); then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 as_root=()
 ((EUID == 0)) || as_root=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The typefaces station screens name, drawn with the free faces installed above.
+fonts=$(dirname "$0")/../src/app/share/60-korval-fonts.conf
+if [[ -d /etc/fonts/conf.d ]] && ! cmp -s "$fonts" /etc/fonts/conf.d/60-korval-fonts.conf; then
+  "${as_root[@]}" install -m 644 "$fonts" /etc/fonts/conf.d/60-korval-fonts.conf
+fi

@@ -17,8 +17,10 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_WERRO
 cmake --build build/ci -j "$jobs"
 
 section "unit tests"
-# The desktop application's tests open real windows: they run under an X server.
-xvfb-run -a ctest --test-dir build/ci --output-on-failure -j "$jobs"
+# The desktop application's tests open real windows: they run under an X server,
+# one for the whole run. -noreset: a server that resets when its last client
+# leaves refuses the test program that connects meanwhile.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
 section "fuzz targets (ASan + UBSan)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

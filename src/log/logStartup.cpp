@@ -7,19 +7,12 @@
 
 namespace korval {
 
-namespace {
-
-// Message 58218.
-constexpr const char* cannotOpenMessage = "K.O.R.V.A.L. n'a pas pu ouvrir le fichier de journal spécifié.";
-
-}  // namespace
-
 glogOpening startEventLog(plog& log, const gsettingsStore& machine, const gsettingsStore& user,
                           goperatorInterface& ui) {
     glogSettings settings = glogSettings::read(machine, user);
     glogOpening opening = log.open(settings.logFile);
     if (opening.outcome == glogOpenOutcome::failed) {
-        ui.messageBox(cannotOpenMessage, gmessageButtons::Ok, gmessageIcon::Error);
+        ui.messageBox(cannotOpenLogMessage, gmessageButtons::Ok, gmessageIcon::Error);
     }
     if (!opening) return opening;
     log.applySettings(settings);

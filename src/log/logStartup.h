@@ -10,6 +10,9 @@ class plog;
 class gsettingsStore;
 class goperatorInterface;
 
+// Message 58218.
+inline constexpr const char* cannotOpenLogMessage = "K.O.R.V.A.L. n'a pas pu ouvrir le fichier de journal spécifié.";
+
 // Start-up cannot go on unless the answer is opened. A file that cannot be opened
 // is shown ("K.O.R.V.A.L. n'a pas pu ouvrir le fichier de journal spécifié."); one
 // in use is left to the caller, which names the holder its own way. A printer that

@@ -21,11 +21,15 @@ gbitmapHashtable::gbitmapHashtable(gsettingsStore& machineSettings, goperatorInt
 }
 
 bool gbitmapHashtable::openFile(bool ask) {
+    return openFile(machineSettings_.readText("Settings", "ImageLib", ""), ask);
+}
+
+bool gbitmapHashtable::openFile(const std::string& path, bool ask) {
     libraryState state;
     {
         std::lock_guard guard(lock_);
         if (file_.isOpen()) throw "file already open in gbitmapHashtable::openFile()";
-        state = openLibrary();
+        state = openLibrary(path);
     }
     if (state == libraryState::usable) return true;
     if (state == libraryState::notOpened) return false;
@@ -35,8 +39,8 @@ bool gbitmapHashtable::openFile(bool ask) {
            gmessageAnswer::Ok;
 }
 
-gbitmapHashtable::libraryState gbitmapHashtable::openLibrary() {
-    path_ = machineSettings_.readText("Settings", "ImageLib", "");
+gbitmapHashtable::libraryState gbitmapHashtable::openLibrary(const std::string& path) {
+    path_ = path;
     images_.clear();
     defaultImage_ = gbitmap();
     lastCheck_ = {};

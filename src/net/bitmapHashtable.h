@@ -46,6 +46,8 @@ public:
     // when it is not. False when the configured file does not open, or the operator
     // cancels. Throws "file already open in gbitmapHashtable::openFile()".
     bool openFile(bool ask);
+    // The same with the library at path instead of the configured one (empty: none).
+    bool openFile(const std::string& path, bool ask);
     // Closes the library file and empties the table; the default image stays.
     // Images that were never drawn could not be read any more.
     void closeFile();
@@ -78,7 +80,7 @@ public:
 private:
     enum class libraryState { usable, notOpened, invalid };
 
-    libraryState openLibrary();
+    libraryState openLibrary(const std::string& path);
     void installBuiltInDefault();
     const gdecodedImage& pictureLocked(gbitmap& image);
     void closeFileLocked();

@@ -85,6 +85,13 @@ path userFolder() { return userSideFolder("XDG_CONFIG_HOME", ".config"); }
 
 path cacheFolder() { return userSideFolder("XDG_CACHE_HOME", ".cache"); }
 
+path runtimeFolder() {
+    if (auto home = korvalHome()) return firstUsableFolder({*home});
+    const char* runtime = variable("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/') return firstUsableFolder({path(runtime) / "korval"});
+    return cacheFolder();
+}
+
 path defaultLogFile() { return machineFolder() / "korval.log"; }
 
 }  // namespace korval

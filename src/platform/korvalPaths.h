@@ -1,5 +1,5 @@
 // Where the program keeps its files: the machine-wide and per-user settings folders,
-// the cache folder and the default event log file. KORVAL_HOME, when set, replaces
+// the cache and runtime folders and the default event log file. KORVAL_HOME, when set, replaces
 // every one of them, so a service, a portable install or a test can live in one folder.
 #pragma once
 
@@ -17,6 +17,9 @@ std::filesystem::path machineFolder();
 std::filesystem::path userFolder();
 // $XDG_CACHE_HOME/korval (~/.cache/korval).
 std::filesystem::path cacheFolder();
+// $XDG_RUNTIME_DIR/korval, for what lives only while a program runs (its
+// single-instance lock and socket); the cache folder when there is no runtime folder.
+std::filesystem::path runtimeFolder();
 // "korval.log" in the machine folder.
 std::filesystem::path defaultLogFile();
 

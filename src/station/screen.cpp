@@ -1,6 +1,8 @@
 // gscreen: the SCREEN keywords, groups, and the objects its keywords open.
 #include "station/screen.h"
 
+#include <algorithm>
+
 #include "station/drawnShapes.h"
 #include "station/screenIndicators.h"
 #include "station/station.h"
@@ -153,6 +155,31 @@ void gscreen::adopt(std::unique_ptr<ggraphicObject> object, bool indicator) {
     openBlock(*object);
     if (indicator) indicators_.insert(indicators_.begin(), object.get());
     objects_.push_back(std::move(object));
+}
+
+void gscreen::addWatcher(gscreenWatcher& watcher) {
+    std::lock_guard lock(watcherLock_);
+    watchers_.push_back(&watcher);
+}
+
+void gscreen::removeWatcher(gscreenWatcher& watcher) {
+    std::lock_guard lock(watcherLock_);
+    std::erase(watchers_, &watcher);
+}
+
+void gscreen::tellWatchers(const gindicator& indicator) const {
+    std::lock_guard lock(watcherLock_);
+    for (gscreenWatcher* watcher : watchers_) watcher->indicatorChanged(indicator);
+}
+
+gscreen* firstScreen(gstation& station) {
+    gscreen* first = nullptr;
+    gscreen* shown = nullptr;
+    station.screens().forEach([&](gscreen& screen) {
+        if (!first) first = &screen;
+        if (!shown && screen.shows()) shown = &screen;
+    });
+    return shown ? shown : first;
 }
 
 }  // namespace korval

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,17 @@
 namespace korval {
 
 class gstation;
+class gindicator;
+
+// Whoever shows a screen and must hear of its indicators' changes (a register's
+// value or alarm state, its blinking). Called on the thread that changed the
+// register (the processing queue), under the screen's watcher lock: it may only
+// note the change and post work to its own thread, never call the screen back.
+class gscreenWatcher {
+public:
+    virtual ~gscreenWatcher() = default;
+    virtual void indicatorChanged(const gindicator& indicator) = 0;
+};
 
 class gscreen final : public gdeclaredIn<gstation> {
 public:
@@ -41,6 +53,13 @@ public:
     bool inMenu() const { return inMenu_.value_or(false); }
     bool isLocal() const { return local_.value_or(false); }
     bool shows() const { return show_.value_or(false); }
+
+    // Watchers are not owned; one removed is never called again once removeWatcher
+    // returned, so that it may then go away.
+    void addWatcher(gscreenWatcher& watcher);
+    void removeWatcher(gscreenWatcher& watcher);
+    // Tells every watcher; the indicators call it from their register's thread.
+    void tellWatchers(const gindicator& indicator) const;
 
     // The screen record (screenRecord.h): a LOCAL screen writes nothing. The
     // receiver reads from the title on, the name having named the screen, into a
@@ -77,6 +96,12 @@ private:
     std::optional<gcolour> background_;
     std::optional<bool> inMenu_, local_, show_;
     int32_t groupDepth_ = 0;  // only while the file is read
+    mutable std::mutex watcherLock_;
+    std::vector<gscreenWatcher*> watchers_;  // under watcherLock_
 };
+
+// The screen a station opens on: the first in table order that says SHOW YES, else
+// the first in table order; null when the station has none.
+gscreen* firstScreen(gstation& station);
 
 }  // namespace korval

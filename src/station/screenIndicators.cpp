@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "registers/register.h"
+#include "station/screen.h"
 #include "stationfile/declarationValues.h"
 #include "stationfile/stationKeywordIds.h"
 
@@ -14,6 +15,17 @@ greceiveResult gindicator::receiveKeyword(int32_t id, const gstr& value) {
     greceiveResult result = registerOnce(value, register_);
     if (result == greceiveResult::accepted) attach();
     return result;
+}
+
+// A value changes without a state change, so every showState is told: the
+// register calls it on each value it stores.
+void gindicator::showState(bool flag) {
+    alarmShown_ = flag;
+    screen().tellWatchers(*this);
+}
+
+void gindicator::setBlinking(bool on) {
+    if (blinking_.exchange(on) != on) screen().tellWatchers(*this);
 }
 
 void gindicator::attach() {

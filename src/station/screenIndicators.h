@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,10 +24,12 @@ public:
 
     // Null until REGISTER.
     gregister* shownRegister() const { return register_; }
+    // Set on the register's thread (the processing queue), read where the screen
+    // is drawn; each change is told to the screen's watchers.
     bool alarmShown() const { return alarmShown_; }
     bool isBlinking() const { return blinking_; }
-    void showState(bool flag) override { alarmShown_ = flag; }
-    void setBlinking(bool on) override { blinking_ = on; }
+    void showState(bool flag) override;
+    void setBlinking(bool on) override;
 
     greceiveResult receiveKeyword(int32_t id, const gstr& value) override;
     // Puts the indicator on its register's list, which shows it the register's changes.
@@ -39,8 +42,8 @@ protected:
 
 private:
     gregister* register_ = nullptr;
-    bool alarmShown_ = false;
-    bool blinking_ = false;
+    std::atomic<bool> alarmShown_{false};
+    std::atomic<bool> blinking_{false};
 };
 
 // The text styles of a value indicator, in the order of their keywords' table.

@@ -30,7 +30,7 @@
 #include "uplink/uplinkSettings.h"
 
 #include "commandUsage.h"
-#include "loadReport.h"
+#include "station/loadReport.h"
 #include "serve.h"
 #include "settingsCommand.h"
 #include "usersCommand.h"

@@ -19,7 +19,7 @@
 
 #include "drivers/captureSink.h"
 #include "drivers/port.h"
-#include "loadReport.h"
+#include "station/loadReport.h"
 #include "log/logOutlets.h"
 #include "log/logStartup.h"
 #include "log/plog.h"
@@ -31,6 +31,7 @@
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
 #include "serial/serialDevices.h"
+#include "station/lineRedirects.h"
 #include "station/stationDocument.h"
 #include "uplink/uplinkLines.h"
 #include "users/security.h"
@@ -166,9 +167,13 @@ std::unique_ptr<gsecurity> openSecurity(goperatorInterface& console, geventSink&
     return security;
 }
 
+void reportUnknownPort(const std::string& name) {
+    std::fprintf(stderr, "korval-station: the station has no port %s\n", name.c_str());
+}
+
 gport* findPort(gstation& station, const std::string& name) {
     gport* port = station.ports().find(gstr(std::string_view(name)));
-    if (!port) std::fprintf(stderr, "korval-station: the station has no port %s\n", name.c_str());
+    if (!port) reportUnknownPort(name);
     return port;
 }
 
@@ -213,10 +218,9 @@ int serveStation(const gserveOptions& options) {
         printOutcome(options.stationPath, outcome);
         return static_cast<int>(outcome.code);
     }
-    for (const auto& [portName, path] : options.devices) {
-        gport* port = findPort(station, portName);
-        if (!port) return 64;
-        port->redirectLine(path);
+    if (auto unknown = redirectLines(station, options.devices)) {
+        reportUnknownPort(*unknown);
+        return 64;
     }
 
     gsoundPlayer sounds(user, machine);

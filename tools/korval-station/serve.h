@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "station/lineRedirects.h"
+
 namespace korval {
 
 // An uplink line opened for one run, on a device name or a path.
@@ -18,7 +20,7 @@ struct gserveUplink {
 struct gserveOptions {
     std::string stationPath;
     std::vector<std::string> capturePorts;                     // ports whose traffic is printed
-    std::vector<std::pair<std::string, std::string>> devices;  // port name, line opened instead
+    glineRedirects devices;                                     // port name, line opened instead
     int watchSeconds = 0;                                       // 0: register values not printed
     std::vector<std::string> programs;                         // started once the station is up
     std::vector<gserveUplink> uplinks;                         // besides those the settings open

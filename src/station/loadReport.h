@@ -1,5 +1,6 @@
-// How the command line reports a station file's loading: the loader's code and,
-// for a rejected file, where loading stopped and why.
+// How the command lines (korval-station check, korval render) report a station
+// file's loading: the loader's code and, for a rejected file, where loading
+// stopped and why.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The loader's report on stdout: the code, then where loading stopped and why.
-#include "loadReport.h"
+#include "station/loadReport.h"
 
 #include <cstdio>
 

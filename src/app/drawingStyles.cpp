@@ -1,0 +1,106 @@
+// Styles to Qt drawing tools.
+#include "app/drawingStyles.h"
+
+#include <QStringList>
+#include <mutex>
+
+#include "app/fillPatterns.h"
+#include "net/imagePalette.h"
+#include "station/fontTable.h"
+
+namespace korval {
+
+namespace {
+
+// The three system faces the font table names without a typeface (DEFAULT,
+// ALTERNATE, MONOSPACE), as the faces the font table's index gives them.
+constexpr const char* systemFace = "DejaVu Sans";
+constexpr const char* interfaceFace = "Liberation Sans";
+constexpr const char* fixedFace = "Liberation Mono";
+
+// Each typeface of the font table, then the free faces that stand for it in order
+// of preference: the Liberation faces share their metrics, DejaVu comes close.
+struct faceSubstitution {
+    const char* face;
+    const char* first;
+    const char* second;
+};
+constexpr faceSubstitution substitutions[] = {
+    {"MS Serif", "Liberation Serif", "DejaVu Serif"},
+    {"MS SansSerif", "Liberation Sans", "DejaVu Sans"},
+    {"Arial", "Liberation Sans", "DejaVu Sans"},
+    {"Times New Roman", "Liberation Serif", "DejaVu Serif"},
+    {"Courier New", "Liberation Mono", "DejaVu Sans Mono"},
+    {"Liberation Sans", "DejaVu Sans", "DejaVu Sans"},
+    {"Liberation Mono", "DejaVu Sans Mono", "DejaVu Sans Mono"},
+};
+
+QString faceOf(int32_t font) {
+    switch (font) {
+        case 0: return systemFace;
+        case 1: return interfaceFace;
+        case 2: return fixedFace;
+        default: {
+            const std::string_view face = fontTypeface(font);
+            return QString::fromUtf8(face.data(), qsizetype(face.size()));
+        }
+    }
+}
+
+}  // namespace
+
+QColor screenColour(const gcolour& colour) {
+    const gpaletteColour entry = paletteColour(nearestPaletteIndex(colour.red, colour.green, colour.blue));
+    return QColor(entry.red, entry.green, entry.blue);
+}
+
+QPen linePen(const std::optional<glineStyle>& line) {
+    if (!line) return QPen(Qt::black, 1);
+    static constexpr Qt::PenStyle kinds[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                             Qt::DashDotDotLine};
+    const int kind = (line->pen >= 1 && line->pen <= 5) ? line->pen - 1 : 0;
+    QPen pen(screenColour(line->colour), qMax(1, line->width), kinds[kind]);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QBrush fillBrush(const std::optional<gfillStyle>& fill) {
+    if (!fill) return Qt::NoBrush;
+    switch (fill->kind) {
+        case gfillKind::empty: return Qt::NoBrush;
+        case gfillKind::solid: return QBrush(screenColour(fill->foreground));
+        case gfillKind::fixedBrush: return fixedPattern(fill->pattern);
+        case gfillKind::pattern:
+            return twoColourPattern(fill->pattern, screenColour(fill->foreground), screenColour(fill->background));
+    }
+    return Qt::NoBrush;
+}
+
+gtextStyle defaultTextStyle() { return gtextStyle{0, 0, 10, 0, gcolour{}}; }
+
+QFont textFont(const gtextStyle& style) {
+    static std::once_flag installed;
+    std::call_once(installed, installFontSubstitutions);
+    QFont font(faceOf(style.font));
+    font.setPixelSize(qMax(1, (style.size * 96 + 36) / 72));
+    font.setBold(style.weight == 1 || style.weight == 3);
+    font.setItalic(style.weight == 2 || style.weight == 3);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+int textFlags(const gtextStyle& style) {
+    static constexpr int horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    const int alignment = (style.alignment >= 0 && style.alignment <= 2) ? style.alignment : 0;
+    return horizontal[alignment] | Qt::AlignVCenter | Qt::TextSingleLine;
+}
+
+void installFontSubstitutions() {
+    for (const faceSubstitution& s : substitutions) {
+        QFont::insertSubstitutions(s.face, QStringList{s.first, s.second});
+    }
+    QFont::insertSubstitutions(systemFace, QStringList{"Liberation Sans"});
+}
+
+}  // namespace korval

@@ -1,0 +1,37 @@
+// The Qt pens, brushes, fonts and colours of the styles a station file declares:
+// colours taken to the nearest entry of the 216-colour palette, the five pen
+// kinds, the fill kinds with their patterns, and the font table's faces mapped to
+// metric-compatible free faces.
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <optional>
+
+#include "station/screenValues.h"
+
+namespace korval {
+
+// The palette entry nearest to colour, as screens show every declared colour.
+QColor screenColour(const gcolour& colour);
+
+// A line not given is drawn as a solid black line of one pixel.
+QPen linePen(const std::optional<glineStyle>& line);
+// A fill not given is empty.
+QBrush fillBrush(const std::optional<gfillStyle>& fill);
+
+// A text style not given: the DEFAULT font, normal, size 10, left, black.
+gtextStyle defaultTextStyle();
+// The style's face, weight and size; a size in points of a 96-dot inch, as
+// pixels, so that a screen is drawn alike on every device.
+QFont textFont(const gtextStyle& style);
+// The alignment flags of the style, single line and centred vertically.
+int textFlags(const gtextStyle& style);
+
+// The system's default faces and the faces of the font table, mapped to free
+// faces of the same metrics. Called once, before the first font is made.
+void installFontSubstitutions();
+
+}  // namespace korval

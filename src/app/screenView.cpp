@@ -1,0 +1,258 @@
+// The screen view: painting, scrolling, live changes, blinking and the register menu.
+#include "app/screenView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "app/blinkClock.h"
+#include "registers/analogSupplement.h"
+#include "registers/bistateSupplement.h"
+#include "registers/register.h"
+#include "station/screenIndicators.h"
+#include "users/security.h"
+
+namespace korval {
+
+namespace {
+
+constexpr int outcomePollMs = 20;
+// Where the keyboard opens the menu: the client area's corner plus 5 pixels.
+constexpr QPoint keyboardMenuOffset(5, 5);
+
+QString nameOf(const gregister& reg) {
+    const gstr name = reg.logTitle();
+    return QString::fromUtf8(name.view().data(), qsizetype(name.view().size()));
+}
+
+// A number the operator types, starting from initial; empty when cancelled.
+std::optional<double> askNumber(QWidget* parent, const QString& title, const char* label, double initial,
+                                int decimals = 6) {
+    constexpr double largest = 1e12;
+    bool ok = false;
+    const double typed = QInputDialog::getDouble(parent, title, QString::fromUtf8(label),
+                                                 std::clamp(initial, -largest, largest), -largest, largest, decimals, &ok);
+    return ok ? std::optional(typed) : std::nullopt;
+}
+
+// Asks the values an operation needs, then posts it as the local keyboard; empty
+// when the operator cancelled.
+std::optional<goperatorOperations::outcome> askAndRun(QWidget* parent, const gregisterMenuItem& item,
+                                                      goperatorOperations& operations) {
+    const goperationSource local = goperationSource::local();
+    gregister& target = *item.target;
+    switch (item.operation) {
+        case gregisterOperation::mask: return operations.mask(local, target, gmaskChange::mask);
+        case gregisterOperation::unmask: return operations.mask(local, target, gmaskChange::unmask);
+        case gregisterOperation::calibrate: {
+            const std::optional<double> raw = askNumber(parent, item.text, "Valeur brute :", 0);
+            const std::optional<double> calibrated =
+                raw ? askNumber(parent, item.text, "Valeur calibrée :", *raw) : std::nullopt;
+            if (!calibrated) return std::nullopt;
+            return operations.insertPoint(local, target, *raw, *calibrated);
+        }
+        case gregisterOperation::setLimits: {
+            const ganalogSupplement& analog = *target.getAnalogSupplement();
+            const std::optional<double> low = askNumber(parent, item.text, "Limite basse :", analog.lowLimit());
+            const std::optional<double> high =
+                low ? askNumber(parent, item.text, "Limite haute :", analog.highLimit()) : std::nullopt;
+            if (!high) return std::nullopt;
+            return operations.setLimits(local, target, glimits{*low, *high});
+        }
+        case gregisterOperation::setDelay: {
+            const std::optional<double> ms = askNumber(parent, item.text, "Délai de réaction (ms) :",
+                                                       target.getBistateSupplement()->responseTime(), 0);
+            if (!ms) return std::nullopt;
+            return operations.setResponseTime(local, target, static_cast<int32_t>(std::clamp(*ms, 0.0, 2e9)));
+        }
+        case gregisterOperation::configure: {
+            bool ok = false;
+            const QString title = QInputDialog::getText(parent, item.text, "Nom :", QLineEdit::Normal,
+                                                        nameOf(target), &ok);
+            if (!ok) return std::nullopt;
+            return operations.rename(local, target, gstr(title.toStdString()));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString refusalText(goperationOutcome outcome, const QString& registerName) {
+    switch (outcome) {
+        case goperationOutcome::done:
+        case goperationOutcome::declined:
+        case goperationOutcome::unchanged: return {};
+        case goperationOutcome::notPermitted: return "Votre niveau d'accès ne permet pas cette opération.";
+        case goperationOutcome::notOffered:
+            return QString("La station n'offre pas cette opération pour %1.").arg(registerName);
+        case goperationOutcome::wrongClass:
+            return QString("Cette opération ne s'applique pas à %1.").arg(registerName);
+        case goperationOutcome::sameRawValue: return "Un autre point de calibration a déjà cette valeur brute.";
+        case goperationOutcome::noSuchPoint: return "Aucun point de calibration n'a cette valeur brute.";
+        case goperationOutcome::invalidValue: return "La valeur entrée n'est pas valide.";
+        case goperationOutcome::stopped: return "La station est arrêtée.";
+    }
+    return {};
+}
+
+CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* parent)
+    : QAbstractScrollArea(parent), screen_(screen), services_(services) {
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    updateScrollBars();
+    connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
+    screen_.addWatcher(*this);
+}
+
+CScreenView::~CScreenView() {
+    // After this no change is told to the view; calls already posted die with it.
+    screen_.removeWatcher(*this);
+}
+
+QSize CScreenView::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    return screenSize() + QSize(frame, frame);
+}
+
+gpaintState CScreenView::paintState() const {
+    return {services_.security.status().levelInForce, services_.security.levels(), services_.blink.phase()};
+}
+
+QImage CScreenView::captureImage() const { return renderScreen(screen_, paintState()); }
+
+void CScreenView::copyToClipboard() const { QApplication::clipboard()->setImage(captureImage()); }
+
+void CScreenView::refresh() {
+    updateScrollBars();
+    viewport()->update();
+}
+
+QPoint CScreenView::viewportOrigin() const {
+    return QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+QRect CScreenView::toViewport(const QRect& area) const {
+    return area.translated(viewportOrigin() - screenArea(screen_).topLeft());
+}
+
+void CScreenView::updateScrollBars() {
+    const QSize screen = screenSize();
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, qMax(0, screen.width() - page.width()));
+    verticalScrollBar()->setRange(0, qMax(0, screen.height() - page.height()));
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(16);
+    verticalScrollBar()->setSingleStep(16);
+}
+
+void CScreenView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+// Outside the screen: the button face, and a one-pixel frame just around the screen.
+void CScreenView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect shown = toViewport(screenArea(screen_));
+    const QRegion outside = QRegion(event->rect()) - QRegion(shown);
+    for (const QRect& part : outside) painter.fillRect(part, palette().button());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(shown.adjusted(-1, -1, 0, 0));
+    painter.translate(viewportOrigin() - screenArea(screen_).topLeft());
+    const QPoint toScreen = screenArea(screen_).topLeft() - viewportOrigin();
+    paintScreen(painter, screen_, paintState(), event->region().translated(toScreen));
+}
+
+void CScreenView::indicatorChanged(const gindicator& indicator) {
+    const QRect area = objectArea(indicator);
+    std::lock_guard lock(changesLock_);
+    changes_.push_back(area);
+    if (changes_.size() == 1) QMetaObject::invokeMethod(this, &CScreenView::repaintChanges, Qt::QueuedConnection);
+}
+
+void CScreenView::repaintChanges() {
+    std::vector<QRect> changes;
+    {
+        std::lock_guard lock(changesLock_);
+        changes.swap(changes_);
+    }
+    for (const QRect& area : changes) viewport()->update(toViewport(area));
+}
+
+void CScreenView::repaintBlinking() {
+    for (const QRect& area : blinkingAreas(screen_, paintState())) viewport()->update(toViewport(area));
+}
+
+void CScreenView::contextMenuEvent(QContextMenuEvent* event) {
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos() : keyboardMenuOffset;
+    openRegisterMenu(at);
+}
+
+void CScreenView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        openRegisterMenu(keyboardMenuOffset);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CScreenView::openRegisterMenu(QPoint pos) {
+    const QPoint point = pos - viewportOrigin() + screenArea(screen_).topLeft();
+    const std::vector<gregister*> registers = registersAt(screen_, point, paintState());
+    QMenu menu(this);
+    for (int command = 0; command < viewCommandCount; ++command) {
+        QAction* action = menu.addAction(viewCommandText(CViewCommand(command)));
+        connect(action, &QAction::triggered, this, [this, command] { runViewCommand(CViewCommand(command)); });
+    }
+    int group = -1;
+    for (const gregisterMenuItem& item : registerMenuItems(registers)) {
+        if (item.registerIndex != group) menu.addSeparator();
+        group = item.registerIndex;
+        QAction* action = menu.addAction(item.text);
+        action->setData(item.command);
+        action->setEnabled(services_.operations != nullptr);
+        connect(action, &QAction::triggered, this, [this, item] { runRegisterOperation(item); });
+    }
+    menu.exec(viewport()->mapToGlobal(pos));
+}
+
+void CScreenView::runViewCommand(CViewCommand command) {
+    if (command == CViewCommand::captureScreen) {
+        copyToClipboard();
+    } else if (command == CViewCommand::acknowledgeAlarms && services_.operations) {
+        awaitOutcome(services_.operations->acknowledgeScreen(goperationSource::local(), screen_), QString());
+    } else {
+        emit commandRequested(command);
+    }
+}
+
+void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
+    if (!services_.operations) return;
+    std::optional<goperatorOperations::outcome> outcome = askAndRun(this, item, *services_.operations);
+    if (outcome) awaitOutcome(std::move(*outcome), nameOf(*item.target));
+}
+
+void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
+    auto* poll = new QTimer(this);
+    auto pending = std::make_shared<goperatorOperations::outcome>(std::move(outcome));
+    connect(poll, &QTimer::timeout, this, [this, poll, pending, registerName] {
+        if (pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        poll->deleteLater();
+        const QString text = refusalText(pending->get(), registerName);
+        if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
+    });
+    poll->start(outcomePollMs);
+}
+
+}  // namespace korval

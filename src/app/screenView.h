@@ -1,0 +1,93 @@
+// CScreenView: one screen of the loaded station in a scrolling window: painted in
+// the screen's coordinates, blinking with the shared blink clock, following its
+// registers live, and offering the register menu, whose operations go through the
+// station's operator operations as the local keyboard.
+//
+// Design: the view paints on the user-interface thread only. The processing queue
+// tells it of indicator changes through the screen's watcher (indicatorChanged):
+// the area is added to a list under a lock, and the first area of a batch posts
+// one queued call that repaints the list's areas on the view's thread. A blink
+// tick repaints the areas of the blinking indicators. An operation's outcome is
+// awaited by a timer on the view's thread, never by blocking it.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <mutex>
+#include <vector>
+
+#include "app/registerMenu.h"
+#include "app/screenPainter.h"
+#include "runtime/operatorOperations.h"
+#include "station/screen.h"
+
+namespace korval {
+
+class CBlinkClock;
+class gsecurity;
+
+struct CViewServices {
+    CBlinkClock& blink;
+    // The level in force and the operations' levels.
+    gsecurity& security;
+    // Null while the station does not run: the register items are then disabled.
+    goperatorOperations* operations = nullptr;
+};
+
+class CScreenView final : public QAbstractScrollArea, private gscreenWatcher {
+    Q_OBJECT
+
+public:
+    CScreenView(gscreen& screen, CViewServices services, QWidget* parent = nullptr);
+    ~CScreenView() override;
+
+    gscreen& screen() const { return screen_; }
+    // The screen's full size: what "Taille automatique" fits the window to.
+    QSize screenSize() const { return screenArea(screen_).size(); }
+    QSize sizeHint() const override;
+    gpaintState paintState() const;
+    // The whole screen as drawn now, for the capture and printing.
+    QImage captureImage() const;
+    // "Capturer écran": the screen's image to the clipboard.
+    void copyToClipboard() const;
+    // Repaints everything: the level in force or the screen changed.
+    void refresh();
+    // The register menu at pos (viewport coordinates), as the right button opens it.
+    void openRegisterMenu(QPoint pos);
+    // Carries out an item of the menu: a command of the view or its window, or an
+    // operation on a register (asking its values first), whose refusal is shown
+    // once the operation answered.
+    void runViewCommand(CViewCommand command);
+    void runRegisterOperation(const gregisterMenuItem& item);
+
+signals:
+    // A command of the menu that the window holding the view carries out.
+    void commandRequested(korval::CViewCommand command);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void indicatorChanged(const gindicator& indicator) override;
+    void repaintChanges();
+    void repaintBlinking();
+    void updateScrollBars();
+    // Screen coordinates to the viewport's and back.
+    QPoint viewportOrigin() const;
+    QRect toViewport(const QRect& area) const;
+    void awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName);
+
+    gscreen& screen_;
+    CViewServices services_;
+    std::mutex changesLock_;
+    std::vector<QRect> changes_;  // under changesLock_; screen coordinates
+};
+
+// The operator's message for an operation that did not happen; empty when none is
+// due (done, declined, nothing to change).
+QString refusalText(goperationOutcome outcome, const QString& registerName);
+
+}  // namespace korval
