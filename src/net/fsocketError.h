@@ -19,4 +19,8 @@ enum fsocketError : int {
     fsocketOther = 14,
 };
 
+// The fault a failed socket call's errno stands for: one translation shared by
+// bind, listen, accept, connect and receive (a failed send is always fsocketLost).
+fsocketError socketErrorOf(int errorNumber);
+
 }  // namespace korval
