@@ -15,6 +15,7 @@ enum fsocketError : int {
     fsocketNoBuffers = 8,
     fsocketTooManySockets = 9,
     fsocketUnreachable = 10,
+    fsocketCancelled = 11,  // no credentials for a station that asks for them
     fsocketConnectFailed = 12,
     fsocketOther = 14,
 };
