@@ -27,6 +27,7 @@
 #include "platform/consoleOperator.h"
 #include "platform/settingsStore.h"
 #include "registerWatch.h"
+#include "remote/stationServer.h"
 #include "runtime/stationRuntime.h"
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
@@ -223,9 +224,19 @@ int serveStation(const gserveOptions& options) {
         if (!port) return 64;
         runtime.engine().setCapture(*port, &capture);
     }
+    gserverSettings network = gserverSettings::read(machine);
+    if (options.listen) network.listenOn = *options.listen;
+    gstationServer server({station, runtime, security.get(), programConsole}, network);
+    log.setForwarder(&server);
     runtime.start();
+    if (server.startService()) {
+        writeLine(stderr, "korval-station: serving remote computers on " +
+                              gsocketAddress{network.listenOn.ipv4, server.port()}.text());
+    }
     for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
+    server.stop();
+    log.setForwarder(nullptr);
     endPrograms(signals);
     runtime.stop(std::chrono::milliseconds(0));
     log.flush();

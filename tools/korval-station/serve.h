@@ -1,9 +1,12 @@
 // korval-station serve: the headless station service.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "net/socketAddress.h"
 
 namespace korval {
 
@@ -13,12 +16,15 @@ struct gserveOptions {
     std::vector<std::pair<std::string, std::string>> devices;  // port name, line opened instead
     int watchSeconds = 0;                                       // 0: register values not printed
     std::vector<std::string> programs;                         // started once the station is up
+    std::optional<gsocketAddress> listen;                      // none: the machine setting
 };
 
 // Exit status of a service that finds its log file held by another process.
 constexpr int logFileInUse = 75;
 
-// Runs the station until SIGINT or SIGTERM; the exit status: 0 after a clean stop,
+// Runs the station until SIGINT or SIGTERM, serving remote computers where
+// options or the machine settings say (a port that cannot be opened is logged and
+// the station runs without network); the exit status: 0 after a clean stop,
 // the loader's code when the station is rejected, 1 when the log cannot be opened,
 // logFileInUse when another process holds it (the holder named on stderr), 64 for
 // an option naming a port or a program the station does not have.
