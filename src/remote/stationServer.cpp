@@ -189,12 +189,6 @@ void gstationServer::forwardEvent(const gloggedEvent& event) {
     });
 }
 
-void gstationServer::broadcastGoodbye() {
-    forEachConnection([](gstationConnection& connection) {
-        if (connection.isHandshaken()) connection.link().send([](fbyteStream& out) { writeByte(out, codeDoNotReconnect); });
-    });
-}
-
 gstr gstationServer::placeText(const gsignOnSource& source) const {
     switch (source.place) {
     case gsignOnPlace::local: return gstr("local");

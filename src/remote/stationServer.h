@@ -84,8 +84,6 @@ public:
     bool isServing() const override { return port() != 0; }
     // geventForwarder.
     void forwardEvent(const gloggedEvent& event) override;
-    // broadcastGoodbye: asks every handshaken peer not to reconnect at once (0x22).
-    void broadcastGoodbye();
 
 private:
     friend class gstationConnection;
