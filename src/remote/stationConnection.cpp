@@ -1,9 +1,14 @@
 // gstationConnection: the station's side of one peer, kind by kind.
 #include "remote/stationConnection.h"
 
+#include <ctime>
 #include <type_traits>
 
+#include "drivers/driver.h"
+#include "drivers/driverControls.h"
+#include "foundation/messageText.h"
 #include "log/loggedEvent.h"
+#include "platform/eventSink.h"
 #include "remote/remoteProtocol.h"
 #include "remote/remoteRequests.h"
 #include "remote/requestRepliers.h"
@@ -18,6 +23,9 @@
 namespace korval {
 
 namespace {
+
+// Message 59044, sent for each driver switched off when a peer has handshaken.
+constexpr const char* disabledDriverText = "^1 désactivé";
 
 // The station's reserved byte of the handshakes; receivers ignore it.
 constexpr uint8_t reservedByte = 0;
@@ -66,6 +74,7 @@ void gstationConnection::run() {
     }
     handshaken_ = false;
     takesChanges_ = false;
+    takesStatus_ = false;
     if (server_.services_.security) server_.services_.security->signOff(gsignOnSource::remote(id_));
     // Programs that a request started answer until they end: their repliers hold
     // the link, and the last one closes it.
@@ -106,15 +115,25 @@ void gstationConnection::monitor(uint32_t peerVersion) {
             transferState(true, withImages, false);
         }
     }
-    if (gsecurity* security = server_.services_.security) {
-        const gsignOnStatusMessage status = server_.statusFor(*this, security->status());
-        link_->send([&](fbyteStream& out) { writeSignOnStatus(out, status); });
-    } else {
-        link_->send([](fbyteStream& out) { writeSignOnStatus(out, {}); });
-    }
+    // The peer sends its LogOnlyAlarms byte without waiting for the status, which
+    // therefore follows it: the status tells the peer that events now reach it.
     if (version >= versionLogOnlyAlarms) onlyAlarms_ = readByte(stream) != 0;
     handshaken_ = true;
+    server_.followStatus(*this);
+    if (!onlyAlarms_) tellDisabledDrivers();
     receiveLoop();
+}
+
+// A peer that follows every event learns which drivers are off now, as it would
+// have had it been connected when they were switched off.
+void gstationConnection::tellDisabledDrivers() {
+    gstationRuntime& runtime = server_.services_.runtime;
+    const geventTime now = geventTime::fromUnix(std::time(nullptr));
+    server_.services_.station.drivers().forEach([&](gdriver& driver) {
+        if (runtime.engine().controlsOf(driver).isEnabled()) return;
+        const gstr text = fillMessage(disabledDriverText, {std::string(driver.name().view())});
+        link_->send([&](fbyteStream& out) { writeEventRecord(out, {now, int32_t(geventKind::plain), gorigin::local, text}); });
+    });
 }
 
 // Loops until the peer gives a name and the digest of its password; the handshake

@@ -41,6 +41,9 @@ public:
     // Events and sign-on status go to it (set once its handshake is done).
     bool isHandshaken() const { return handshaken_.load(); }
     bool wantsOnlyAlarms() const { return onlyAlarms_.load(); }
+    // Sign-on status changes go to it (set by the server with its first status).
+    bool takesStatus() const { return takesStatus_.load(); }
+    void takeStatus() { takesStatus_ = true; }
     // At stopListening: a handshaken peer of version 516 or more is told (0x51);
     // then the connection closes once that went, or at the deadline.
     void sayGoodbye();
@@ -55,6 +58,7 @@ private:
     void monitor(uint32_t peerVersion);
     bool authenticate();
     void transferState(bool sendState, bool withImages, bool announceCount);
+    void tellDisabledDrivers();
     void receiveLoop();
     void handle(const gpeerMessage& message);
     void signOnWith(const gstr& name, const gsha1Digest& digest);
@@ -71,7 +75,7 @@ private:
     const uint64_t id_;
     std::shared_ptr<gpeerLink> link_;
     const gsocketAddress peer_;
-    std::atomic<bool> takesChanges_{false}, handshaken_{false}, onlyAlarms_{false}, ended_{false};
+    std::atomic<bool> takesChanges_{false}, takesStatus_{false}, handshaken_{false}, onlyAlarms_{false}, ended_{false};
     // Sign-on by challenge: the name of the last 0x37, the digest of the last try.
     gstr challengeName_;
     gsha1Digest lastDigest_{};

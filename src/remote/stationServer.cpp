@@ -48,6 +48,7 @@ gstationServer::gstationServer(gserverServices services, gserverSettings setting
     if (services_.security) {
         services_.security->setListener(this);
         services_.security->setArbiter(this);
+        latestStatus_ = services_.security->status();
     }
 }
 
@@ -221,8 +222,18 @@ gsignOnStatusMessage gstationServer::statusFor(const gstationConnection& connect
     return message;
 }
 
-// Under the security lock: the list lock and outboxes' locks come after it.
+void gstationServer::followStatus(gstationConnection& connection) {
+    std::lock_guard lock(statusLock_);
+    connection.takeStatus();
+    const gsignOnStatusMessage status = statusFor(connection, latestStatus_);
+    connection.link().send([&](fbyteStream& out) { writeSignOnStatus(out, status); });
+}
+
+// Under the security lock: the status lock, the list lock and outboxes' locks
+// come after it.
 void gstationServer::statusChanged(const gsecurityStatus& before, const gsecurityStatus& after, gstatusCause cause) {
+    std::lock_guard lock(statusLock_);
+    latestStatus_ = after;
     if (cause == gstatusCause::signOn) signedOnAt_ = int64_t(std::time(nullptr));
     const std::optional<gsignOnSource> newSource =
         after.signedOn ? std::optional(after.signedOn->source) : std::nullopt;
@@ -238,7 +249,7 @@ void gstationServer::statusChanged(const gsecurityStatus& before, const gsecurit
             const bool byLocal = newSource->place == gsignOnPlace::local && link.version() >= versionLocalForcedOut;
             link.send([byLocal](fbyteStream& out) { writeByte(out, byLocal ? codeForcedOutLocally : codeForcedOut); });
         }
-        if (!connection->isHandshaken()) continue;
+        if (!connection->takesStatus()) continue;
         const gsignOnStatusMessage status = statusFor(*connection, after);
         link.send([&](fbyteStream& out) { writeSignOnStatus(out, status); });
     }

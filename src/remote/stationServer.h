@@ -18,8 +18,10 @@
 //   lock (gsecurityListener); each queues a message to every connection concerned.
 // Order: the state transfer is written on the processing queue, and that same job
 // lets register changes through to the connection, so a peer gets every change
-// after the state it changes and none twice. Locks are taken security lock, then
-// the connection list lock (connections_), then an outbox's lock.
+// after the state it changes and none twice; a connection's first status message
+// and the status changes are written under one lock, so none is missed. Locks are
+// taken security lock, then the status lock, then the connection list lock
+// (connections_), then an outbox's lock.
 // Reaching the station: operator actions through goperatorOperations with the
 // connection's source (goperationSource::remote), programs as thread tasks whose
 // answers and end are written to the requesting peer.
@@ -93,6 +95,9 @@ private:
     void admit(std::unique_ptr<fsocketStream> stream);
     void reapEnded();
     std::shared_ptr<gstationConnection> find(uint64_t id) const;
+    // From now on connection is sent every change of the sign-on status, after the
+    // status of this moment.
+    void followStatus(gstationConnection& connection);
     // The sign-on status message as connection sees it.
     gsignOnStatusMessage statusFor(const gstationConnection& connection, const gsecurityStatus& status) const;
     gstr placeText(const gsignOnSource& source) const;
@@ -113,6 +118,10 @@ private:
     mutable gguarded<connectionList> connections_;
     std::atomic<uint64_t> nextId_{1};
     std::atomic<int64_t> signedOnAt_{0};  // when the present user signed on (Unix time)
+    // The status as the security last told it, and the connections' first status
+    // messages: both under statusLock_ (after the security lock, before the list's).
+    std::mutex statusLock_;
+    gsecurityStatus latestStatus_;
     std::thread listener_;
 };
 

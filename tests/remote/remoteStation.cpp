@@ -91,6 +91,9 @@ fsocketError remoteCopy::ending() {
 }
 
 const char* const remoteStation::stationText =
+    "PORT LINE\n  DEVICE_PATH /nonexistent/korval-line\n  POLLING_SEQUENCE\n    POLL RTU, STATUS\n  END\nEND\n"
+    "DRIVER RTU\n  COMMAND STATUS, \"S\\r\", VALUE\n  RESPONSE VALUE, VALUE_MASK\nEND\n"
+    "MASK VALUE_MASK\n  PATTERN V#+\n  SUFFIX \"\\r\"\n  BUFFER_SIZE 32\n  TIMEOUT 0.05\nEND\n"
     "BISTATE_REG DOOR\n  LEVEL ALARM\nEND\n"
     "ANALOG_REG VOLTS\n  MINIMUM 40\n  MAXIMUM 60\nEND\n"
     "STRING_REG NOTE\n  LOCAL YES\nEND\n"

@@ -4,6 +4,7 @@
 // requests, connection authentication and the shut-down notice.
 #include <gtest/gtest.h>
 
+#include "drivers/driver.h"
 #include "log/loggedEvent.h"
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
@@ -44,6 +45,22 @@ TEST_F(stationServer, theNewHandshakeAnnouncesTheItemCount) {
     std::unique_ptr<remoteCopy> remote = connect();
     // The image block and its default image, the screen with its indicator, three registers.
     EXPECT_EQ(remote->session->announcedItems(), 1u + 2u + 3u);
+}
+
+TEST_F(stationServer, aPeerFollowingEveryEventLearnsWhichDriversAreOff) {
+    serve();
+    const gdriver& driver = *station->drivers().find(gstr("RTU"));
+    ASSERT_EQ(runtime->operations().setDriverEnabled(goperationSource::script(), driver, false).get(),
+              goperationOutcome::done);
+    std::unique_ptr<remoteCopy> all = connect();
+    EXPECT_TRUE(all->heard.waitFor("event RTU désactivé"));
+    gsessionOptions alarmsOnly = sessionAt();
+    alarmsOnly.logOnlyAlarms = true;
+    std::unique_ptr<remoteCopy> onlyAlarms = connect(alarmsOnly);
+    ASSERT_TRUE(onlyAlarms->heard.waitFor("status nobody"));
+    onQueue([] {});
+    const auto heard = onlyAlarms->heard.heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "event RTU désactivé"), 0);
 }
 
 TEST_F(stationServer, registerChangesReachEveryRemoteComputerAfterItsState) {
