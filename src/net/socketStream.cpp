@@ -10,11 +10,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace korval {
 
 namespace {
+
+constexpr size_t receiveBufferSize = 64 * 1024;
 
 int millisecondsUntil(std::optional<fsocketStream::clock::time_point> deadline) {
     if (!deadline) return -1;
@@ -56,17 +60,22 @@ bool fsocketStream::waitFor(short events, std::optional<clock::time_point> deadl
     }
 }
 
-bool fsocketStream::waitReadable(std::chrono::milliseconds wait) const {
-    return waitFor(POLLIN, clock::now() + wait);
-}
-
 void fsocketStream::read(void* buffer, uint32_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     while (count > 0) {
-        const ssize_t got = ::recv(descriptor_, bytes, count, 0);
+        if (readFrom_ < receivedUpTo_) {
+            const size_t taken = std::min<size_t>(count, receivedUpTo_ - readFrom_);
+            std::memcpy(bytes, received_.data() + readFrom_, taken);
+            readFrom_ += taken;
+            bytes += taken;
+            count -= uint32_t(taken);
+            continue;
+        }
+        if (received_.empty()) received_.resize(receiveBufferSize);
+        const ssize_t got = ::recv(descriptor_, received_.data(), received_.size(), 0);
         if (got > 0) {
-            bytes += got;
-            count -= uint32_t(got);
+            readFrom_ = 0;
+            receivedUpTo_ = size_t(got);
             continue;
         }
         if (got == 0) throw fsocketLost;

@@ -1,12 +1,14 @@
 // fsocketStream: the fbyteStream over a connected TCP socket, and connectSocket,
 // which opens one to a station. Reads wait at most until the stream's read
-// deadline (none: until bytes come or the peer goes); writes wait at most the send
-// time-out, so that a peer that does not read cannot hold its writer for ever.
+// deadline (none: until bytes come or the peer goes), through a buffer of what
+// was received; writes wait at most the send time-out, so that a peer that does
+// not read cannot hold its writer for ever.
 #pragma once
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "net/byteStream.h"
 #include "net/socketAddress.h"
@@ -32,8 +34,6 @@ public:
     // Until then reads give up; none: they wait as long as the peer is there.
     void setReadDeadline(std::optional<clock::time_point> deadline) { readDeadline_ = deadline; }
     void setSendTimeout(std::chrono::milliseconds timeout) { sendTimeout_ = timeout; }
-    // True when a byte can be read (or the peer went) within wait.
-    bool waitReadable(std::chrono::milliseconds wait) const;
     // Wakes a reader or writer blocked on this stream from another thread: both
     // directions end and the next read or write is fsocketLost. The descriptor
     // stays open until the stream is destroyed.
@@ -46,6 +46,10 @@ private:
     bool waitFor(short events, std::optional<clock::time_point> deadline) const;
 
     const int descriptor_;
+    // Bytes received and not yet read: one recv serves many small fields. Only the
+    // reading thread touches them.
+    std::vector<uint8_t> received_;
+    size_t readFrom_ = 0, receivedUpTo_ = 0;
     std::optional<clock::time_point> readDeadline_;
     std::chrono::milliseconds sendTimeout_{10000};
 };
