@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -82,8 +83,11 @@ private:
     std::mutex mutex_;
 };
 
-// "ack SCREEN", "signoff"; others are named on stderr.
-void readCommands(gremoteSession& session) {
+// "ack SCREEN", "signoff"; others are named on stderr. The thread that reads them
+// may still wait for a line when the watch ends: it shares the session, whose
+// requests then fail as the connection is closed.
+void readCommands(const std::shared_ptr<gremoteSession>& shared) {
+    gremoteSession& session = *shared;
     std::string command;
     while (std::getline(std::cin, command)) {
         try {
@@ -127,7 +131,8 @@ int watchStation(const gwatchOptions& options) {
     sessionOptions.station = options.station;
     if (options.version) sessionOptions.version = options.version;
     sessionOptions.images = gwithImages::no;
-    gremoteSession session(copy, sessionOptions, lines);
+    const auto shared = std::make_shared<gremoteSession>(copy, sessionOptions, lines);
+    gremoteSession& session = *shared;
     lines.session = &session;
     try {
         session.connect();
@@ -145,7 +150,7 @@ int watchStation(const gwatchOptions& options) {
         fault = session.follow();
         ended = true;
     });
-    std::thread(readCommands, std::ref(session)).detach();
+    std::thread(readCommands, shared).detach();
     bool interrupted = false;
     while (!ended.load()) {
         const timespec slice{0, 100 * 1000 * 1000};
