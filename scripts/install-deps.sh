@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libbenchmark-dev libsqlite3-dev libssl-dev
   libpng-dev
   libcanberra-dev
+  # The desktop application, its tests under a real X server, and the free faces
+  # that stand in for the fonts station files name.
+  qt6-base-dev xvfb xauth fontconfig fonts-liberation fonts-dejavu-core
   # Interpreters the SCL benchmark compares itself with.
   bwbasic yabasic
 )

@@ -17,12 +17,13 @@ cmake -S . -B build/ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_WERRO
 cmake --build build/ci -j "$jobs"
 
 section "unit tests"
-ctest --test-dir build/ci --output-on-failure -j "$jobs"
+# The desktop application's tests open real windows: they run under an X server.
+xvfb-run -a ctest --test-dir build/ci --output-on-failure -j "$jobs"
 
 section "fuzz targets (ASan + UBSan)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DKORVAL_FUZZ=ON -DKORVAL_SANITIZE=ON -DKORVAL_TESTS=OFF -DKORVAL_BENCH=OFF >/dev/null
+  -DKORVAL_FUZZ=ON -DKORVAL_SANITIZE=ON -DKORVAL_TESTS=OFF -DKORVAL_BENCH=OFF -DKORVAL_APP=OFF >/dev/null
 cmake --build build/fuzz -j "$jobs"
 fuzz_seconds=${KORVAL_FUZZ_SECONDS:-60}
 targets=(build/fuzz/fuzz/fuzz_*)
@@ -50,8 +51,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
 section "threaded subsystems under ThreadSanitizer"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_TSAN=ON -DKORVAL_BENCH=OFF >/dev/null
-threaded=(serial drivers registers log users scl runtime remote tools)
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_TSAN=ON -DKORVAL_BENCH=OFF -DKORVAL_APP=OFF >/dev/null
+threaded=(serial drivers registers log users scl runtime uplink remote tools)
 cmake --build build/tsan -j "$jobs" --target "${threaded[@]/%/_tests}"
 for subsystem in "${threaded[@]}"; do
   KORVAL_TEST_DATA="$root" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -81,25 +81,23 @@ void gstr::setLength(uint32_t length) {
     buffer_[length_] = '\0';
 }
 
-void gstr::append(const char* bytes, uint32_t count) {
-    uint32_t needed = length_ + count;
-    if (!buffer_ || needed > capacity_) {
-        // Bytes taken from this very string move with the buffer when it grows.
-        bool own = buffer_ && bytes >= buffer_ && bytes < buffer_ + length_;
-        size_t offset = own ? size_t(bytes - buffer_) : 0;
-        // Geometric growth keeps appending byte by byte linear. The first growth takes
-        // 15 bytes, no more than the allocator's smallest block, so that short texts
-        // built by appending are allocated once.
-        uint32_t grown = std::max(15u, capacity_ + capacity_ / 2);
-        reserve(needed > grown ? needed : grown);
-        if (own) bytes = buffer_ + offset;
-    }
+void gstr::appendGrowing(const char* bytes, uint32_t count) {
+    const uint32_t needed = length_ + count;
+    // Bytes taken from this very string move with the buffer when it grows.
+    const bool own = buffer_ && bytes >= buffer_ && bytes < buffer_ + length_;
+    const size_t offset = own ? size_t(bytes - buffer_) : 0;
+    // Geometric growth keeps appending byte by byte linear. The first growth takes
+    // 15 bytes, no more than the allocator's smallest block, so that short texts
+    // built by appending are allocated once.
+    const uint32_t grown = std::max(15u, capacity_ + capacity_ / 2);
+    reserve(needed > grown ? needed : grown);
+    if (own) bytes = buffer_ + offset;
     if (count) std::memmove(buffer_ + length_, bytes, count);
     length_ = needed;
     buffer_[length_] = '\0';
 }
 
-void gstr::assign(const char* bytes, uint32_t count) {
+void gstr::assignGrowing(const char* bytes, uint32_t count) {
     reserve(count);
     if (count) std::memmove(buffer_, bytes, count);
     length_ = count;

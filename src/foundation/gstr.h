@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace korval {
@@ -36,10 +37,22 @@ public:
     // Reallocates to length + 1 bytes and writes the terminator; a null string set to
     // length 0 becomes empty. Setting a non-null string to its own length does nothing.
     void setLength(uint32_t length);
-    void append(const char* bytes, uint32_t count);
+    // Inline while the bytes fit the buffer: the common case of a string reused
+    // from line to line or built up by appending.
+    void append(const char* bytes, uint32_t count) {
+        if (!buffer_ || count > capacity_ - length_) return appendGrowing(bytes, count);
+        if (count) std::memmove(buffer_ + length_, bytes, count);
+        length_ += count;
+        buffer_[length_] = '\0';
+    }
     void append(std::string_view bytes) { append(bytes.data(), static_cast<uint32_t>(bytes.size())); }
     void append(char c) { append(&c, 1); }
-    void assign(const char* bytes, uint32_t count);
+    void assign(const char* bytes, uint32_t count) {
+        if (!buffer_ || count > capacity_) return assignGrowing(bytes, count);
+        if (count) std::memmove(buffer_, bytes, count);
+        length_ = count;
+        buffer_[length_] = '\0';
+    }
     void clear();  // back to null
 
     // Bytes compared as signed characters, then lengths: a proper prefix is smaller.
@@ -58,6 +71,8 @@ private:
     static constexpr uint32_t inlineCapacity = 15;
 
     void reserve(uint32_t capacity);
+    void appendGrowing(const char* bytes, uint32_t count);
+    void assignGrowing(const char* bytes, uint32_t count);
     bool onHeap() const { return buffer_ && buffer_ != inline_; }
     // Frees a heap buffer; the fields are left for the caller to set.
     void release() {

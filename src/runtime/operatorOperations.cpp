@@ -3,6 +3,7 @@
 // driver switches.
 #include "runtime/operatorOperations.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "drivers/pollingEngine.h"
@@ -56,7 +57,8 @@ std::string_view operationOutcomeText(goperationOutcome outcome) {
 goperatorOperations::goperatorOperations(goperationsServices services) : services_(services) {}
 
 // A user on an uplink port is held to UplinkPortLevel as well: below it the port
-// is closed to that user whatever the operation.
+// is closed to that user whatever the operation. The operation itself is held to
+// the user's level capped by the line's.
 bool goperatorOperations::permitted(const goperationSource& source, gprivilege privilege) const {
     if (source.by == goperationSource::kind::script) return true;
     if (!services_.security) return false;
@@ -64,7 +66,7 @@ bool goperatorOperations::permitted(const goperationSource& source, gprivilege p
     if (source.place.place == gsignOnPlace::uplink && !security.levelAllows(gprivilege::uplinkPort, source.place)) {
         return false;
     }
-    return security.levelAllows(privilege, source.place);
+    return security.levels().levelOf(privilege) <= std::min(security.levelFor(source.place), source.levelCap);
 }
 
 goperatorOperations::outcome goperatorOperations::answered(goperationOutcome outcome) {

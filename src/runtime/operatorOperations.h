@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,15 +37,19 @@ class gscreen;
 class gstation;
 
 // Who asks: a user from one of the sign-on places, or a station program, which
-// may do everything.
+// may do everything. An uplink line caps the level its user acts with at the
+// line's own user level.
 struct goperationSource {
     enum class kind { user, script };
     kind by = kind::user;
     gsignOnSource place;
+    int32_t levelCap = std::numeric_limits<int32_t>::max();
 
     static goperationSource local() { return {}; }
     static goperationSource remote(uint64_t connection) { return {kind::user, gsignOnSource::remote(connection)}; }
-    static goperationSource uplink(std::string port) { return {kind::user, gsignOnSource::uplink(std::move(port))}; }
+    static goperationSource uplink(std::string port, int32_t lineLevel = std::numeric_limits<int32_t>::max()) {
+        return {kind::user, gsignOnSource::uplink(std::move(port)), lineLevel};
+    }
     static goperationSource script() { return {kind::script, {}}; }
 };
 

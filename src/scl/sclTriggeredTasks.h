@@ -44,24 +44,31 @@ private:
 };
 
 // Who sent a RERoz request: SABUSREPLY and SABUSERROR hand it their answer's bytes,
-// a reply or an error. Called on the task's thread; it lives as long as the task
-// holds it.
+// a reply or an error (at most once: a second is a script error). Called on the
+// task's thread; it lives as long as the task holds it.
 class sclRerozRequester {
 public:
     virtual ~sclRerozRequester() = default;
     virtual void reply(sclBusAnswer kind, const gstr& data) = 0;
+    // A script error ended the program, answered or not.
+    virtual void stoppedOnError(const sclTask& task, const sclError& error) = 0;
+    // The task is over: its last call, also when it never ran (the start condition
+    // forbade it). A request still unanswered will never be.
+    virtual void ended() = 0;
 };
 
 // The RERoz request task: no console or dialog statements; TRIGGER$ names the
-// request. Its errors go to the station's console like a plain task's.
+// request. Its errors go to the requester, which answers the request with them.
 class sclRerozRequestTask final : public sclThreadTask {
 public:
     static bool start(const gprogram& program, gstr request, std::shared_ptr<sclRerozRequester> requester,
                       sclThreadConsole& console);
+    ~sclRerozRequestTask() override { requester_->ended(); }
 
     const sclKeywordSet& forbiddenCommands() const override;
     const sclKeywordSet& forbiddenFunctions() const override;
     void writeRerozData(sclBusAnswer kind, const gstr& data) override { requester_->reply(kind, data); }
+    void reportError(const sclError& error, const sclTask& task) override { requester_->stoppedOnError(task, error); }
     gstr getTriggerName() override { return request_; }
 
 private:

@@ -66,7 +66,7 @@ gloadCode receiveLine(gdeclaredObject& object, const gkeywordLine& line, bool& c
 // The keyword lines of one declaration, up to its END.
 gloadCode readDeclaration(gfileReader& reader, gdeclaredObject& object, gkeywordLine& line, gloadOutcome& outcome) {
     for (bool closed = false; !closed;) {
-        readKeywordLine(reader, line);
+        reader.readKeywordLine(line);
         if (line.result == gkeywordLine::skipped) continue;
         const gloadCode code = receiveLine(object, line, closed);
         if (code != gloadCode::ok) {

@@ -310,25 +310,61 @@ void gfileReader::skipPast(char c) {
 
 gkeywordLine readKeywordLine(gfileReader& reader) {
     gkeywordLine line;
-    readKeywordLine(reader, line);
+    reader.readKeywordLine(line);
     return line;
 }
 
-void readKeywordLine(gfileReader& reader, gkeywordLine& line) {
+void gfileReader::readKeywordLine(gkeywordLine& line) {
     line.id = -1;
-    reader.readWord(line.word);
+    if (readBufferedKeywordLine(line)) return;
+    readWord(line.word);
     if (line.word.isNull()) {
         line.result = gkeywordLine::endOfFile;
     } else if (line.word.isEmpty() || line.word[0] == '#') {
-        reader.skipPast('\n');
+        skipPast('\n');
         line.result = gkeywordLine::skipped;
     } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
         line.result = gkeywordLine::unknown;
     } else {
-        reader.readRestOfLine(line.value);
+        readRestOfLine(line.value);
         if (line.value.isNull()) line.value.setLength(0);
         line.result = gkeywordLine::keyword;
     }
+}
+
+// Leaves the reader where the byte-by-byte path would: past the line feed, or
+// after the word of an unknown line, whose rest stays unread.
+bool gfileReader::readBufferedKeywordLine(gkeywordLine& line) {
+    if (next_ >= valid_) return false;
+    const char* start = buffer_.get() + next_;
+    const void* feed = std::memchr(start, '\n', valid_ - next_);
+    if (!feed) return false;
+    const auto length = static_cast<uint32_t>(static_cast<const char*>(feed) - start);
+    wordLine_ = line_;
+    uint32_t first = 0;
+    while (first < length && isBlankByte(start[first])) ++first;
+    uint32_t stop = first;
+    while (stop < length && !isBlankByte(start[stop])) ++stop;
+    line.word.assign(start + first, stop - first);
+    const auto takeLine = [&] {
+        next_ += length + 1;
+        ++line_;
+    };
+    if (stop == first || start[first] == '#') {
+        takeLine();
+        line.result = gkeywordLine::skipped;
+    } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
+        next_ += stop;
+        line.result = gkeywordLine::unknown;
+    } else {
+        uint32_t end = length;
+        while (end > stop && isBlankByte(start[end - 1])) --end;
+        while (stop < end && isBlankByte(start[stop])) ++stop;
+        line.value.assign(start + stop, end - stop);
+        takeLine();
+        line.result = gkeywordLine::keyword;
+    }
+    return true;
 }
 
 }  // namespace korval

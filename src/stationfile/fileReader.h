@@ -13,6 +13,8 @@
 
 namespace korval {
 
+struct gkeywordLine;
+
 enum class gopenMode {
     read = 0,             // reading, other writers denied
     createExclusive = 1,  // a new file for writing; fails when it exists
@@ -55,6 +57,9 @@ public:
     void readRestOfLine(gstr& rest);
     // Reads up to and including the next byte c, or to end of file.
     void skipPast(char c);
+    // One line of a declaration (gkeywordLine below) into line, reusing its
+    // buffers: the loader reads every line through one.
+    void readKeywordLine(gkeywordLine& line);
 
     // 1-based number of the line the last readWord() took its word from; for
     // messages that name the line at fault.
@@ -63,6 +68,10 @@ public:
 private:
     int readByte();  // -1 at end of file
     int skipBlanks(int c);
+    // readKeywordLine on a line that lies whole in the buffer, which most lines do:
+    // the line is split where it lies instead of byte by byte. False, with nothing
+    // read, when the line's feed is not buffered yet.
+    bool readBufferedKeywordLine(gkeywordLine& line);
     uint32_t takeBuffered(char* into, uint32_t count);
     void refill();
 
@@ -86,7 +95,5 @@ struct gkeywordLine {
 };
 
 gkeywordLine readKeywordLine(gfileReader& reader);
-// The same into line, reusing its buffers: the loader reads every line through one.
-void readKeywordLine(gfileReader& reader, gkeywordLine& line);
 
 }  // namespace korval

@@ -135,12 +135,15 @@ TEST_F(operations, everyOperationIsRefusedBelowItsLevelAndAcceptedAtItFromEachSo
     }
 }
 
-TEST_F(operations, anUplinkUserBelowTheUplinkPortLevelMayDoNothing) {
+TEST_F(operations, anUplinkUserBelowTheUplinkPortLevelMayDoNothingAndTheLineCapsTheRest) {
     open();  // UplinkPortLevel 4 by default
     signOn(3, gsignOnSource::uplink("UPLINK"));
     EXPECT_EQ(ops().acknowledgeAll(goperationSource::uplink("UPLINK")).get(), outcome::notPermitted);
     signOn(4, gsignOnSource::uplink("UPLINK"));
     EXPECT_EQ(ops().acknowledgeAll(goperationSource::uplink("UPLINK")).get(), outcome::unchanged);
+    EXPECT_EQ(ops().acknowledgeAll(goperationSource::uplink("UPLINK", 1)).get(), outcome::notPermitted)
+        << "the line's own level caps its user's";
+    EXPECT_EQ(ops().acknowledgeAll(goperationSource::uplink("UPLINK", 2)).get(), outcome::unchanged);
 }
 
 TEST_F(operations, declarationsThatForbidAnOperationRefuseItToUsersWhateverTheLevel) {

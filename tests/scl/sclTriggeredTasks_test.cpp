@@ -33,6 +33,8 @@ public:
         std::lock_guard lock(mutex_);
         answers.push_back((kind == sclBusAnswer::reply ? "reply:" : "buserror:") + std::string(data.view()));
     }
+    void stoppedOnError(const sclTask& task, const sclError& error) override { reportError(task, error); }
+    void ended() override {}
     std::vector<sclErr> reports() {
         std::lock_guard lock(mutex_);
         return errors;

@@ -186,6 +186,28 @@ TEST_F(fileReaderTest, aFileReadsLineByLineWithTheLineOfEachWord) {
     EXPECT_EQ(readKeywordLine(reader).result, gkeywordLine::endOfFile);
 }
 
+// Lines longer than a third of the read buffer: some lie whole in it, others
+// cross its end, and both read the same.
+TEST_F(fileReaderTest, linesAcrossTheBufferEndReadLikeLinesInside) {
+    std::string text;
+    std::vector<std::string> values;
+    for (int i = 0; i < 8; ++i) {
+        values.push_back(std::string(1500 + 97 * i, static_cast<char>('a' + i)) + " x");
+        text += (i % 2 ? "\tTITLE  " : "TITLE ") + values.back() + " \r\n";
+        text += i % 3 ? "# note\n" : "\n";
+    }
+    openText(text + "BIG ENDIAN\n");
+    for (size_t i = 0; i < values.size(); ++i) {
+        gkeywordLine line = readKeywordLine(reader);
+        ASSERT_EQ(line.result, gkeywordLine::keyword) << i;
+        EXPECT_EQ(line.value.view(), values[i]) << i;
+        EXPECT_EQ(reader.wordLine(), 2 * i + 1);
+        EXPECT_EQ(readKeywordLine(reader).result, gkeywordLine::skipped) << i;
+    }
+    EXPECT_EQ(readKeywordLine(reader).result, gkeywordLine::unknown);
+    EXPECT_EQ(reader.readRestOfLine(), "ENDIAN");
+}
+
 TEST_F(fileReaderTest, aCarriageReturnAloneDoesNotEndALine) {
     openText("TITLE a\rEND\r");
     EXPECT_EQ(reader.readWord(), "TITLE");

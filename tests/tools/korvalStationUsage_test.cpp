@@ -60,6 +60,10 @@ TEST(korvalStationUsage, badUsageGivesTheUsageOnStderrAndStatus64) {
         {{"serve"}, "usage: korval-station serve [--device PORT=PATH]"},
         {{"serve", "--watch", "0", "a.stn"}, "usage: korval-station serve [--device PORT=PATH]"},
         {{"serve", "--device", "COM1", "a.stn"}, "usage: korval-station serve [--device PORT=PATH]"},
+        {{"serve", "--uplink-address", "65", "a.stn"}, "usage: korval-station serve [--device PORT=PATH]"},
+        {{"serve", "--uplink", "ttyS0", "--uplink-address", "127", "a.stn"},
+         "usage: korval-station serve [--device PORT=PATH]"},
+        {{"serve", "a.stn", "b.stn"}, "usage: korval-station serve [--device PORT=PATH]"},
         {{"users"}, "usage: korval-station users list"},
         {{"settings", "get"}, "usage: korval-station settings list"},
     };

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "scl/sclVariable.h"
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
+#include "uplink/uplinkSettings.h"
 
 #include "commandUsage.h"
 #include "loadReport.h"
@@ -85,13 +87,17 @@ constexpr const char* sclUsage =
 
 constexpr const char* serveUsage =
     "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--run PROGRAM]... [--watch SECONDS]\n"
-    "                            [--listen ADDR:PORT] STATION\n"
+    "                            [--uplink DEVICE [--uplink-address N]]... [--listen ADDR:PORT] STATION\n"
     "Runs the station, printing its event log and its programs' console lines, until\n"
     "SIGINT or SIGTERM (a second one forces running programs to end).\n"
     "  --device PORT=PATH  open PATH as the line of PORT (a simulator's pseudo-terminal)\n"
     "  --capture PORT      print the traffic of PORT\n"
     "  --run PROGRAM       start PROGRAM once the station is up, as the operator's menu would\n"
     "  --watch SECONDS     print every register's value at that period (1 to 86400)\n"
+    "  --uplink DEVICE     answer a RERoz master on DEVICE (a name in /dev or a path) for this run,\n"
+    "                      with its stored uplink settings or the defaults; nothing is stored\n"
+    "  --uplink-address N  the slave address of the --uplink before it, a character code:\n"
+    "                      32 to 126, or 0x20 to 0x7E\n"
     "  --listen ADDR:PORT  serve remote computers there (default: any address, port 8700 or the\n"
     "                      machine setting Settings\\Network Port; port 0: any free port)\n";
 
@@ -178,34 +184,57 @@ int runProgram(int argc, char** argv) {
     return ended ? 0 : sclScriptError;
 }
 
-// serve's options, then the station file; false on anything else.
+// An uplink address as a character code: decimal (32 to 126) or 0x and hexadecimal.
+std::optional<uint8_t> uplinkAddressOption(std::string_view text) {
+    if (text.starts_with("0x") || text.starts_with("0X")) {
+        return parseUplinkAddress(text.substr(2), gaddressBase::hexadecimal);
+    }
+    return parseUplinkAddress(text, gaddressBase::decimal);
+}
+
+// One of serve's options and its value; false when it is not one or the value is bad.
+bool parseServeOption(const std::string& option, const std::string& value, gserveOptions& options) {
+    if (option == "--capture") {
+        options.capturePorts.push_back(value);
+    } else if (option == "--device") {
+        const size_t equal = value.find('=');
+        if (equal == std::string::npos || equal == 0 || equal + 1 == value.size()) return false;
+        options.devices.emplace_back(value.substr(0, equal), value.substr(equal + 1));
+    } else if (option == "--run") {
+        options.programs.push_back(value);
+    } else if (option == "--watch") {
+        char* end = nullptr;
+        const long seconds = std::strtol(value.c_str(), &end, 10);
+        if (*end || seconds < 1 || seconds > 86400) return false;
+        options.watchSeconds = static_cast<int>(seconds);
+    } else if (option == "--listen") {
+        options.listen = resolveAddress(value);
+        if (!options.listen || value.find(':') == std::string::npos) return false;
+    } else if (option == "--uplink") {
+        options.uplinks.push_back({value, std::nullopt});
+    } else if (option == "--uplink-address") {
+        // The address of the --uplink before it, given once.
+        if (options.uplinks.empty() || options.uplinks.back().address) return false;
+        options.uplinks.back().address = uplinkAddressOption(value);
+        return options.uplinks.back().address.has_value();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// serve's options and the station file, before or after them; false on anything else.
 bool parseServeOptions(int argc, char** argv, gserveOptions& options) {
-    int i = 2;
-    for (; i + 1 < argc; i += 2) {
-        const std::string option = argv[i], value = argv[i + 1];
-        if (option == "--capture") {
-            options.capturePorts.push_back(value);
-        } else if (option == "--device") {
-            const size_t equal = value.find('=');
-            if (equal == std::string::npos || equal == 0 || equal + 1 == value.size()) return false;
-            options.devices.emplace_back(value.substr(0, equal), value.substr(equal + 1));
-        } else if (option == "--run") {
-            options.programs.push_back(value);
-        } else if (option == "--listen") {
-            options.listen = resolveAddress(value);
-            if (!options.listen || value.find(':') == std::string::npos) return false;
-        } else if (option == "--watch") {
-            char* end = nullptr;
-            const long seconds = std::strtol(value.c_str(), &end, 10);
-            if (*end || seconds < 1 || seconds > 86400) return false;
-            options.watchSeconds = static_cast<int>(seconds);
-        } else {
+    for (int i = 2; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (!argument.starts_with("-")) {
+            if (!options.stationPath.empty()) return false;
+            options.stationPath = argument;
+        } else if (i + 1 == argc || !parseServeOption(argument, argv[++i], options)) {
             return false;
         }
     }
-    if (i + 1 != argc || argv[i][0] == '-') return false;
-    options.stationPath = argv[i];
-    return true;
+    return !options.stationPath.empty();
 }
 
 // A subcommand: its usage, and how it runs (answering bad usage itself).

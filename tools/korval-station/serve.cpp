@@ -31,7 +31,9 @@
 #include "runtime/stationRuntime.h"
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
+#include "serial/serialDevices.h"
 #include "station/stationDocument.h"
+#include "uplink/uplinkLines.h"
 #include "users/security.h"
 
 namespace korval {
@@ -171,6 +173,19 @@ gport* findPort(gstation& station, const std::string& name) {
     return port;
 }
 
+// The uplink lines the settings open, and those given for this run; false (with
+// the device named) when one of those does not open.
+bool openUplinks(guplinkLines& uplinks, const std::vector<gserveUplink>& forThisRun) {
+    uplinks.startAll(enumerateSerialDevices());
+    for (const gserveUplink& uplink : forThisRun) {
+        if (!uplinks.openForRun(uplink.device, uplink.address)) {
+            writeLine(stderr, "korval-station: uplink " + uplink.device + ": " + uplinks.line(uplink.device).lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int serveStation(const gserveOptions& options) {
@@ -224,11 +239,16 @@ int serveStation(const gserveOptions& options) {
         if (!port) return 64;
         runtime.engine().setCapture(*port, &capture);
     }
+    guplinkCommands uplinkCommands(security.get(), log);
+    guplinkLines uplinks(uplinkCommands, log, machine);
+    if (!openUplinks(uplinks, options.uplinks)) return 1;
     gserverSettings network = gserverSettings::read(machine);
     if (options.listen) network.listenOn = *options.listen;
     gstationServer server({station, runtime, security.get(), programConsole}, network);
     log.setForwarder(&server);
     runtime.start();
+    const guplinkStation atWork{station, runtime.operations(), programConsole};
+    uplinkCommands.attach(&atWork);
     if (server.startService()) {
         writeLine(stderr, "korval-station: serving remote computers on " +
                               gsocketAddress{network.listenOn.ipv4, server.port()}.text());
@@ -238,6 +258,8 @@ int serveStation(const gserveOptions& options) {
     server.stop();
     log.setForwarder(nullptr);
     endPrograms(signals);
+    uplinks.closeAll();
+    uplinkCommands.attach(nullptr);
     runtime.stop(std::chrono::milliseconds(0));
     log.flush();
     return 0;
