@@ -74,8 +74,10 @@ public:
     // each encoded afresh from its picture.
     void writeImages(fbyteStream& stream);
     // Replaces the table by the block's images; the first record is the default
-    // image. Throws fsocketBadData for a malformed block.
-    void readImages(fbyteStream& stream);
+    // image. Throws fsocketBadData for a malformed block. A reader that took the
+    // block's start code to tell what follows says so.
+    enum class gblockStart { toRead, alreadyRead };
+    void readImages(fbyteStream& stream, gblockStart start = gblockStart::toRead);
 
 private:
     enum class libraryState { usable, notOpened, invalid };

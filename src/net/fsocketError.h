@@ -15,8 +15,13 @@ enum fsocketError : int {
     fsocketNoBuffers = 8,
     fsocketTooManySockets = 9,
     fsocketUnreachable = 10,
+    fsocketCancelled = 11,  // no credentials for a station that asks for them
     fsocketConnectFailed = 12,
     fsocketOther = 14,
 };
+
+// The fault a failed socket call's errno stands for: one translation shared by
+// bind, listen, accept, connect and receive (a failed send is always fsocketLost).
+fsocketError socketErrorOf(int errorNumber);
 
 }  // namespace korval

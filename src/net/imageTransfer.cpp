@@ -90,8 +90,8 @@ void gbitmapHashtable::writeImages(fbyteStream& stream) {
     writeByte(stream, imageBlockEnd);
 }
 
-void gbitmapHashtable::readImages(fbyteStream& stream) {
-    if (readByte(stream) != imageBlockStart) throw fsocketBadData;
+void gbitmapHashtable::readImages(fbyteStream& stream, gblockStart start) {
+    if (start == gblockStart::toRead && readByte(stream) != imageBlockStart) throw fsocketBadData;
     {
         std::lock_guard guard(lock_);
         closeFileLocked();

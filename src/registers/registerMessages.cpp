@@ -148,12 +148,16 @@ void gregister::afterReceive(gregisterPredicates before, gcondition conditionBef
     countChange(before);
 }
 
-void receiveRegisterMessage(jhashDatabaseTable<gregister>& registers, fbyteStream& stream, uint8_t opcode) {
-    switch (opcode) {
+bool isRegisterOpcode(uint8_t code) {
+    switch (code) {
         case opValue: case opStatus: case opNoValue: case opMask: case opAvailability: case opFullState:
-        case opTitle: case opUnits: case opDecimals: case opHidden: break;
-        default: throw fsocketBadData;
+        case opTitle: case opUnits: case opDecimals: case opHidden: return true;
+        default: return false;
     }
+}
+
+gregister& receiveRegisterMessage(jhashDatabaseTable<gregister>& registers, fbyteStream& stream, uint8_t opcode) {
+    if (!isRegisterOpcode(opcode)) throw fsocketBadData;
     gregister* target = registers.find(readString(stream));
     if (!target || !target->supplement()) throw fsocketBadData;
     const bool analogOnly = opcode == opUnits || opcode == opDecimals;
@@ -165,6 +169,7 @@ void receiveRegisterMessage(jhashDatabaseTable<gregister>& registers, fbyteStrea
     } else {
         target->receiveState(stream, opcode);
     }
+    return *target;
 }
 
 }  // namespace korval

@@ -36,10 +36,14 @@ enum gregisterVersion : uint32_t {
     versionAvailabilityNoValue = 520, // availability carries the noValue flag
 };
 
+// True for the opcodes of the register-state messages, 82 (opHidden) included:
+// the one list the dispatcher and the remote side's reader share.
+bool isRegisterOpcode(uint8_t code);
+
 // Reads the identifier (strict) and the payload of a message whose opcode byte was
-// read, and applies it to the register of that name. A name that is no register,
+// read, and applies it to the register of that name, which it answers. A name that is no register,
 // a register without class, an opcode that is no register-state opcode or one the
 // register's class does not carry all throw fsocketBadData.
-void receiveRegisterMessage(jhashDatabaseTable<gregister>& registers, fbyteStream& stream, uint8_t opcode);
+gregister& receiveRegisterMessage(jhashDatabaseTable<gregister>& registers, fbyteStream& stream, uint8_t opcode);
 
 }  // namespace korval

@@ -69,6 +69,26 @@ void gstationRuntime::stop(std::chrono::milliseconds programGrace) {
     queue_.close();
 }
 
+void gstationRuntime::stateChanged(gregister& changed, uint8_t opcode) {
+    if (gstationNetwork* network = network_.load()) network->stateChanged(changed, opcode);
+}
+
+bool gstationRuntime::startNetwork() {
+    gstationNetwork* network = network_.load();
+    return network && network->startService();
+}
+
+bool gstationRuntime::stopNetwork() {
+    gstationNetwork* network = network_.load();
+    if (network) network->stopService();
+    return network != nullptr;
+}
+
+bool gstationRuntime::networkUp() const {
+    const gstationNetwork* network = network_.load();
+    return network && network->isServing();
+}
+
 void gstationRuntime::newAlarm(gregister& raised) {
     if (services_.playSound) services_.playSound(gsoundEvent::alarm);
     if (services_.watcher) services_.watcher->newAlarm(raised);

@@ -17,6 +17,7 @@
 // loaded until the runtime is destroyed.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "registers/registerObserver.h"
 #include "runtime/operatorOperations.h"
 #include "runtime/programScheduler.h"
+#include "runtime/stationNetwork.h"
 #include "scl/sclDataProcessorTask.h"
 #include "scl/sclRunningStation.h"
 #include "scl/sclThreadTask.h"
@@ -82,11 +84,16 @@ public:
     gprocessingQueue& queue() { return queue_; }
     // Every operator action on the station.
     goperatorOperations& operations() { return operations_; }
+    // The network service that register changes, STARTNET, STOPNET and NETUP%
+    // reach; null detaches it. Attach before start and detach before stop: register
+    // changes read it from the processing queue.
+    void attachNetwork(gstationNetwork* network) { network_.store(network); }
 
 private:
     void newAlarm(gregister& raised) override;
     void alarmCountsPassed(const galarmCounts& now) override;
     void post(std::function<void()> job) override;
+    void stateChanged(gregister& changed, uint8_t opcode) override;
     void startProgram(gprogram& program, gregister& boundTo) override;
     gprocessorResult processField(gprogram& program, gregister& boundTo, std::string_view field,
                                   bool reportFailure) override;
@@ -114,6 +121,10 @@ private:
     const gdriverControls& controlsOf(const gdriver& driver) override;
     bool isDriverReady(const gport& port, const gdriver& driver) override;
     bool isPortSuspended(const gport& port) override;
+    // sclRunningStation: STARTNET, STOPNET, NETUP%.
+    bool startNetwork() override;
+    bool stopNetwork() override;
+    bool networkUp() const override;
 
     gstation& station_;
     gruntimeServices services_;
@@ -125,6 +136,7 @@ private:
     std::unique_ptr<sclOperatorConsole> operatorConsole_;  // when no console was given
     sclThreadConsole& programConsole_;
     sclDataProcessors processors_;  // after the console its errors go to
+    std::atomic<gstationNetwork*> network_{nullptr};
 };
 
 }  // namespace korval

@@ -163,6 +163,9 @@ void sclUsrPrvFunction(sclTask& task, sclValue& result, sclValue* a, const uint3
     result.setBoolean(needed <= inForce);
 }
 
-void sclNetUpFunction(sclTask&, sclValue& result, sclValue*, const uint32_t*) { result.setBoolean(false); }
+void sclNetUpFunction(sclTask& task, sclValue& result, sclValue*, const uint32_t*) {
+    const sclRunningStation* running = sclStationAtWork(task);
+    result.setBoolean(running && running->networkUp());
+}
 
 }  // namespace korval

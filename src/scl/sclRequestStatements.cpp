@@ -2,6 +2,8 @@
 #include "scl/sclRequestStatements.h"
 
 #include "scl/sclPrintList.h"
+#include "scl/sclRegisterAccess.h"
+#include "scl/sclRunningStation.h"
 #include "scl/sclTask.h"
 #include "scl/sclTaskEnvironment.h"
 
@@ -31,10 +33,14 @@ sclState rtsAnswer(sclTask& task, sclRtsKind kind) {
     return list.end;
 }
 
-sclState noNetworkService(sclTask& task) {
+// A station without a network service (a program run alone, a station served
+// without one) has nothing to start or stop: error 30.
+sclState networkSwitch(sclTask& task, bool (sclRunningStation::*change)()) {
     const uint32_t statement = task.wordPosition();
-    task.expectStatementEnd();
-    task.failAt(sclErr::inappropriateCommand, statement);
+    const sclState end = task.expectStatementEnd();
+    sclRunningStation* running = sclStationAtWork(task);
+    if (!running || !(running->*change)()) task.failAt(sclErr::inappropriateCommand, statement);
+    return end;
 }
 
 }  // namespace
@@ -43,7 +49,7 @@ sclState sclSabusreply(sclTask& task, sclState) { return busAnswer(task, sclBusA
 sclState sclSabuserror(sclTask& task, sclState) { return busAnswer(task, sclBusAnswer::error); }
 sclState sclRtssend(sclTask& task, sclState) { return rtsAnswer(task, sclRtsKind::send); }
 sclState sclRtserror(sclTask& task, sclState) { return rtsAnswer(task, sclRtsKind::error); }
-sclState sclStartnet(sclTask& task, sclState) { return noNetworkService(task); }
-sclState sclStopnet(sclTask& task, sclState) { return noNetworkService(task); }
+sclState sclStartnet(sclTask& task, sclState) { return networkSwitch(task, &sclRunningStation::startNetwork); }
+sclState sclStopnet(sclTask& task, sclState) { return networkSwitch(task, &sclRunningStation::stopNetwork); }
 
 }  // namespace korval

@@ -1,7 +1,7 @@
 // The answers to the requests that start programs (SABUSREPLY, SABUSERROR to a
 // RERoz request; RTSSEND, RTSERROR to a remote request), handed to the task's
-// environment, and STARTNET and STOPNET, which have no network service to drive
-// yet: each is error 30 "Inappropriate command" until one exists.
+// environment, and STARTNET and STOPNET, which start and stop the running
+// station's network service: error 30 "Inappropriate command" where none exists.
 #pragma once
 
 #include "scl/sclKeyword.h"

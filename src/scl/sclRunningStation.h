@@ -66,6 +66,12 @@ public:
     virtual bool isDriverReady(const gport& port, const gdriver& driver) = 0;
     virtual bool isPortSuspended(const gport& port) = 0;
 
+    // The network service (STARTNET, STOPNET, NETUP%). start and stop answer false
+    // when the station has no network service to drive.
+    virtual bool startNetwork() = 0;
+    virtual bool stopNetwork() = 0;
+    virtual bool networkUp() const = 0;
+
 protected:
     ~sclRunningStation() = default;
 };

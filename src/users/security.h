@@ -146,6 +146,9 @@ public:
     gsignOnOutcome signOnWithDigest(std::string_view name, const gsha1Digest& digest, const gsignOnSource& source);
     gsignOffOutcome signOff(const gsignOnSource& source);
     gsaltChallenge challengeFor(std::string_view name) const;
+    // Connection authentication: true when the user exists and digest is its stored
+    // one (compared in constant time). Signs nobody on.
+    bool checkDigest(std::string_view name, const gsha1Digest& digest) const;
 
     gsecurityStatus status() const;
     // For requests from source: the level in force for the local keyboard; the

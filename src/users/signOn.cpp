@@ -144,4 +144,11 @@ gsaltChallenge gsecurity::challengeFor(std::string_view name) const {
     });
 }
 
+bool gsecurity::checkDigest(std::string_view name, const gsha1Digest& digest) const {
+    return state_.withLocked([&](const securityState& state) {
+        const guser* user = state.users.find(gstr(name));
+        return user && sameDigest(user->digest, digest);
+    });
+}
+
 }  // namespace korval

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -39,15 +40,25 @@ public:
     std::vector<std::string> shown;
 };
 
+// The threads of a station at work (queue, ports, connections) log at once: each
+// record is appended under the sink's lock; tests read the records once those
+// threads are done.
 class recordingEventSink final : public geventSink {
 public:
-    void logEvent(geventKind kind, std::string_view text) override { events.emplace_back(kind, std::string(text)); }
+    void logEvent(geventKind kind, std::string_view text) override {
+        std::lock_guard lock(mutex_);
+        events.emplace_back(kind, std::string(text));
+    }
     void logEvent(geventKind kind, std::string_view text, glogMode mode) override {
-        logEvent(kind, text);
+        std::lock_guard lock(mutex_);
+        events.emplace_back(kind, std::string(text));
         if (mode == glogMode::fileOnly) fileOnly.emplace_back(text);
     }
     std::vector<std::pair<geventKind, std::string>> events;
     std::vector<std::string> fileOnly;  // the texts logged in file-only mode
+
+private:
+    std::mutex mutex_;
 };
 
 class stationFixture : public ::testing::Test {

@@ -4,6 +4,10 @@
 //                                  run an SCL program file as a plain program
 //   korval-station serve [OPTIONS] STATION
 //                                  run the station until SIGINT or SIGTERM
+//   korval-station watch HOST[:PORT] [--user NAME] [--version N]
+//                                  follow a station over the network
+//   korval-station rts HOST[:PORT] PROGRAM [PARAMETER ...]
+//                                  send a station one remote request
 //   korval-station users ACTION ...
 //                                  the station's users (usersCommand.h)
 //   korval-station settings ACTION ...
@@ -25,12 +29,13 @@
 #include "scl/program.h"
 #include "scl/sclConsoleTask.h"
 #include "scl/sclVariable.h"
+#include "station/loadReport.h"
 #include "station/stationCounts.h"
 #include "station/stationDocument.h"
 #include "uplink/uplinkSettings.h"
 
 #include "commandUsage.h"
-#include "station/loadReport.h"
+#include "remoteCommands.h"
 #include "serve.h"
 #include "settingsCommand.h"
 #include "usersCommand.h"
@@ -62,6 +67,8 @@ constexpr const char* commandsUsage =
     "  check STATION                 load a station file and report its loader code\n"
     "  scl PROGRAM [NAME=VALUE ...]  run an SCL program file\n"
     "  serve [OPTIONS] STATION       the station service, until SIGINT or SIGTERM\n"
+    "  watch HOST[:PORT] [OPTIONS]   follow a station from this computer\n"
+    "  rts HOST[:PORT] PROGRAM ...   run a station's program by remote request\n"
     "  users ACTION ...              the station's users\n"
     "  settings ACTION ...           the machine's and the user's settings\n"
     "korval-station COMMAND --help prints the usage of a command.\n";
@@ -80,7 +87,7 @@ constexpr const char* sclUsage =
 
 constexpr const char* serveUsage =
     "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--run PROGRAM]... [--watch SECONDS]\n"
-    "                            [--uplink DEVICE [--uplink-address N]]... STATION\n"
+    "                            [--uplink DEVICE [--uplink-address N]]... [--listen ADDR:PORT] STATION\n"
     "Runs the station, printing its event log and its programs' console lines, until\n"
     "SIGINT or SIGTERM (a second one forces running programs to end).\n"
     "  --device PORT=PATH  open PATH as the line of PORT (a simulator's pseudo-terminal)\n"
@@ -90,7 +97,27 @@ constexpr const char* serveUsage =
     "  --uplink DEVICE     answer a RERoz master on DEVICE (a name in /dev or a path) for this run,\n"
     "                      with its stored uplink settings or the defaults; nothing is stored\n"
     "  --uplink-address N  the slave address of the --uplink before it, a character code:\n"
-    "                      32 to 126, or 0x20 to 0x7E\n";
+    "                      32 to 126, or 0x20 to 0x7E\n"
+    "  --listen ADDR:PORT  serve remote computers there (default: any address, port 8700 or the\n"
+    "                      machine setting Settings\\Network Port; port 0: any free port)\n";
+
+constexpr const char* watchUsage =
+    "usage: korval-station watch HOST[:PORT] [--user NAME] [--version N]\n"
+    "Connects to the station served at HOST (port 8700 by default), prints its registers\n"
+    "once (\"  NAME = VALUE\"), then every register change as such a line and every event\n"
+    "as \"event: TEXT\", until SIGINT or SIGTERM. Lines typed on standard input act:\n"
+    "\"ack SCREEN\" acknowledges a screen's alarms, \"signoff\" signs off.\n"
+    "  --user NAME   sign on as NAME (the password is read without echo)\n"
+    "  --version N   announce protocol version N (501 to 520) instead of the current one\n"
+    "Exit status: 0 when interrupted or when the station stops serving, 1 when the\n"
+    "connection fails.\n";
+
+constexpr const char* rtsUsage =
+    "usage: korval-station rts HOST[:PORT] PROGRAM [PARAMETER ...]\n"
+    "Asks the station served at HOST (port 8700 by default) to run PROGRAM with the\n"
+    "parameters (RTSPRM$(1) on). Each RTSSEND answer is printed on stdout; RTSERROR\n"
+    "answers, script errors and refusals go to stderr. Exit status: 0 when the program\n"
+    "ended without an error answer, 1 otherwise.\n";
 
 // NAME=VALUE: a name ending in "$" takes the text, in "%" ON or OFF, others a number.
 bool parseProgramArgument(const std::string& text, sclProgramArgument& argument) {
@@ -180,6 +207,9 @@ bool parseServeOption(const std::string& option, const std::string& value, gserv
         const long seconds = std::strtol(value.c_str(), &end, 10);
         if (*end || seconds < 1 || seconds > 86400) return false;
         options.watchSeconds = static_cast<int>(seconds);
+    } else if (option == "--listen") {
+        options.listen = resolveAddress(value);
+        if (!options.listen || value.find(':') == std::string::npos) return false;
     } else if (option == "--uplink") {
         options.uplinks.push_back({value, std::nullopt});
     } else if (option == "--uplink-address") {
@@ -223,10 +253,51 @@ int runServe(int argc, char** argv) {
     return parseServeOptions(argc, argv, options) ? serveStation(options) : answerUsage(serveUsage);
 }
 
+bool parseVersion(const std::string& text, uint32_t& version) {
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (*end || number < 501 || number > 520) return false;
+    version = uint32_t(number);
+    return true;
+}
+
+int runWatch(int argc, char** argv) {
+    if (argc < 3 || argv[2][0] == '-') return answerUsage(watchUsage);
+    gwatchOptions options;
+    for (int i = 3; i < argc; i += 2) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) return answerUsage(watchUsage);
+        if (option == "--user" && argv[i + 1][0] != '\0') {
+            options.user = argv[i + 1];
+        } else if (option != "--version" || !parseVersion(argv[i + 1], options.version)) {
+            return answerUsage(watchUsage);
+        }
+    }
+    const std::optional<gsocketAddress> station = resolveAddress(argv[2]);
+    if (!station) {
+        std::fprintf(stderr, "korval-station: no such station address %s\n", argv[2]);
+        return answerUsage(watchUsage);
+    }
+    options.station = *station;
+    return watchStation(options);
+}
+
+int runRts(int argc, char** argv) {
+    if (argc < 4 || argv[2][0] == '-') return answerUsage(rtsUsage);
+    const std::optional<gsocketAddress> station = resolveAddress(argv[2]);
+    if (!station) {
+        std::fprintf(stderr, "korval-station: no such station address %s\n", argv[2]);
+        return answerUsage(rtsUsage);
+    }
+    return sendRequest(*station, argv[3], std::vector<std::string>(argv + 4, argv + argc));
+}
+
 constexpr subcommand subcommands[] = {
     {"check", checkUsage, runCheck},
     {"scl", sclUsage, runScl},
     {"serve", serveUsage, runServe},
+    {"watch", watchUsage, runWatch},
+    {"rts", rtsUsage, runRts},
     {"users", nullptr, usersCommand},
     {"settings", nullptr, settingsCommand},
 };

@@ -48,11 +48,13 @@ std::string stateText(const gregister& reg) {
 
 }  // namespace
 
+std::string registerLine(gregister& reg) {
+    return "  " + std::string(reg.name().view()) + " = " + valueText(reg) + stateText(reg);
+}
+
 void printRegisterValues(gstation& station, std::FILE* out) {
     std::string table;
-    station.registers().forEach([&](gregister& reg) {
-        table += "  " + std::string(reg.name().view()) + " = " + valueText(reg) + stateText(reg) + "\n";
-    });
+    station.registers().forEach([&](gregister& reg) { table += registerLine(reg) + "\n"; });
     std::fputs(table.c_str(), out);
     std::fflush(out);
 }

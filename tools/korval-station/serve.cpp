@@ -27,6 +27,7 @@
 #include "platform/consoleOperator.h"
 #include "platform/settingsStore.h"
 #include "registerWatch.h"
+#include "remote/stationServer.h"
 #include "runtime/stationRuntime.h"
 #include "scl/program.h"
 #include "scl/sclThreadTask.h"
@@ -245,11 +246,21 @@ int serveStation(const gserveOptions& options) {
     guplinkCommands uplinkCommands(security.get(), log);
     guplinkLines uplinks(uplinkCommands, log, machine);
     if (!openUplinks(uplinks, options.uplinks)) return 1;
+    gserverSettings network = gserverSettings::read(machine);
+    if (options.listen) network.listenOn = *options.listen;
+    gstationServer server({station, runtime, security.get(), programConsole}, network);
+    log.setForwarder(&server);
     runtime.start();
     const guplinkStation atWork{station, runtime.operations(), programConsole};
     uplinkCommands.attach(&atWork);
+    if (server.startService()) {
+        writeLine(stderr, "korval-station: serving remote computers on " +
+                              gsocketAddress{network.listenOn.ipv4, server.port()}.text());
+    }
     for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
+    server.stop();
+    log.setForwarder(nullptr);
     endPrograms(signals);
     uplinks.closeAll();
     uplinkCommands.attach(nullptr);

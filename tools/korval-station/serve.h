@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "net/socketAddress.h"
 #include "station/lineRedirects.h"
 
 namespace korval {
@@ -24,12 +25,15 @@ struct gserveOptions {
     int watchSeconds = 0;                                       // 0: register values not printed
     std::vector<std::string> programs;                         // started once the station is up
     std::vector<gserveUplink> uplinks;                         // besides those the settings open
+    std::optional<gsocketAddress> listen;                      // none: the machine setting
 };
 
 // Exit status of a service that finds its log file held by another process.
 constexpr int logFileInUse = 75;
 
-// Runs the station until SIGINT or SIGTERM; the exit status: 0 after a clean stop,
+// Runs the station until SIGINT or SIGTERM, serving remote computers where
+// options or the machine settings say (a port that cannot be opened is logged and
+// the station runs without network); the exit status: 0 after a clean stop,
 // the loader's code when the station is rejected, 1 when the log cannot be opened
 // or an --uplink device does not open,
 // logFileInUse when another process holds it (the holder named on stderr), 64 for
