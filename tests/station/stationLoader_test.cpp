@@ -15,6 +15,7 @@
 #include "registers/register.h"
 #include "scl/program.h"
 #include "scl/sclError.h"
+#include "station/request.h"
 #include "station/stationDocument.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -317,6 +318,19 @@ TEST_F(stationLoader, tablesAreWalkedInBucketOrder) {
     station->registers().forEach([&](gregister& r) { buckets.push_back(station->registers().bucketOf(r.name())); });
     EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end()));
     EXPECT_EQ(buckets.size(), 5u);
+}
+
+// The uplink tries the REQUESTs of a letter in this order, whatever their buckets.
+TEST_F(stationLoader, requestsKeepTheOrderOfTheirDeclarationsUntilUnloaded) {
+    const std::vector<std::string> names = {"ZETA", "ALPHA", "MID", "B2", "X"};
+    std::string text = "PROGRAM P\nEND\n";
+    for (const std::string& name : names) text += "REQUEST " + name + "\n  OPCODE P\n  TYPE PROGRAM, P\nEND\n";
+    ASSERT_EQ(load(text).code, ok);
+    std::vector<std::string> declared;
+    for (const grequest* request : station->requestsInOrder()) declared.emplace_back(request->name().view());
+    EXPECT_EQ(declared, names);
+    station->unload();
+    EXPECT_TRUE(station->requestsInOrder().empty());
 }
 
 TEST_F(stationLoader, programTextJoinsCodeLinesInOrder) {
