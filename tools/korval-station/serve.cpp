@@ -240,10 +240,17 @@ int serveStation(const gserveOptions& options) {
     }
     guplinkCommands uplinkCommands(security.get(), log);
     guplinkLines uplinks(uplinkCommands, log, machine);
-    if (!openUplinks(uplinks, options.uplinks)) return 1;
     runtime.start();
+    // Attached before any line opens, so that no master is told that no station
+    // runs while this one is starting.
     const guplinkStation atWork{station, runtime.operations(), programConsole};
     uplinkCommands.attach(&atWork);
+    if (!openUplinks(uplinks, options.uplinks)) {
+        uplinks.closeAll();
+        uplinkCommands.attach(nullptr);
+        runtime.stop(std::chrono::milliseconds(0));
+        return 1;
+    }
     for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
     endPrograms(signals);
