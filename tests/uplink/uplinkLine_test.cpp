@@ -82,7 +82,9 @@ protected:
         for (int level = 1; level <= 4; ++level) {
             const std::string name = "u" + std::to_string(level);
             EXPECT_EQ(security->addUser(name, password, password).outcome, guserOutcome::done);
-            if (level > 1) EXPECT_EQ(security->setUserLevel(name, level).outcome, guserOutcome::done);
+            if (level > 1) {
+                EXPECT_EQ(security->setUserLevel(name, level).outcome, guserOutcome::done);
+            }
         }
         commands = std::make_unique<guplinkCommands>(security.get(), events);
     }
