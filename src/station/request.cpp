@@ -1,12 +1,12 @@
 // grequest: OPCODE one character, PARAMETERS the forms, TYPE PROGRAM and a program
-// name; each once.
+// name or TYPE REPLY, each once; VALUE ANALOG NUMBER opens a field of the fixed
+// reply, as many as wanted.
 #include "station/request.h"
-
-#include <vector>
 
 #include "station/station.h"
 #include "stationfile/declarationValues.h"
 #include "stationfile/stationKeywordIds.h"
+#include "stationfile/valueFields.h"
 #include "stationfile/valueForm.h"
 
 namespace korval {
@@ -19,13 +19,32 @@ constexpr char acknowledgeLetter = 'A';
 
 }  // namespace
 
+grequest::~grequest() = default;
+
+void grequest::define(const grecordType& type) {
+    gdeclaredIn::define(type);
+    station().requestDeclared(*this);
+}
+
 greceiveResult grequest::receiveKeyword(int32_t id, const gstr& value) {
     switch (id) {
         case kwOPCODE: return readOpcode(value);
         case kwPARAMETERS: return readParameters(value);
         case kwTYPE: return readType(value);
+        case kwVALUE: return openField(value);
         default: return gdeclaredIn::receiveKeyword(id, value);
     }
+}
+
+bool grequest::isComplete() const {
+    if (!letter_) return false;
+    return fixedReply_ ? !fields_.empty() : program_ != nullptr;
+}
+
+std::string grequest::fixedReply() const {
+    std::string reply;
+    for (const auto& field : fields_) field->appendTo(reply);
+    return reply;
 }
 
 greceiveResult grequest::readOpcode(const gstr& value) {
@@ -34,7 +53,7 @@ greceiveResult grequest::readOpcode(const gstr& value) {
     const greceiveResult result = singleField(value, field);
     if (result != greceiveResult::accepted) return result;
     const char letter = field.length() == 1 ? field.view()[0] : '\0';
-    if (letter < 0x20 || letter > 0x7E || letter == userLetter || letter == acknowledgeLetter) {
+    if (!isRerozPrintable(static_cast<uint8_t>(letter)) || letter == userLetter || letter == acknowledgeLetter) {
         expectValueForm("one printable character other than U and A");
         return greceiveResult::badValue;
     }
@@ -49,15 +68,36 @@ greceiveResult grequest::readParameters(const gstr& value) {
     return greceiveResult::accepted;
 }
 
+// A TYPE after fields can only be REPLY: fields belong to a fixed reply.
 greceiveResult grequest::readType(const gstr& value) {
-    if (program_) return greceiveResult::twice;
+    if (program_ || fixedReply_) return greceiveResult::twice;
     std::vector<gstr> fields;
-    const greceiveResult result = fieldList(value, 2, 2, fields);
-    if (result != greceiveResult::accepted || gstr::compareNoCase(fields[0].view(), "PROGRAM") != 0) {
-        expectValueForm("PROGRAM, a program name");
+    if (fieldList(value, 1, 2, fields) == greceiveResult::accepted) {
+        const bool program = gstr::compareNoCase(fields[0].view(), "PROGRAM") == 0;
+        if (program && fields.size() == 2 && fields_.empty()) {
+            program_ = station().referToProgram(fields[1]);
+            return greceiveResult::accepted;
+        }
+        if (!program && fields.size() == 1 && gstr::compareNoCase(fields[0].view(), "REPLY") == 0) {
+            fixedReply_ = true;
+            return greceiveResult::accepted;
+        }
+    }
+    expectValueForm(fields_.empty() ? "PROGRAM, a program name; or REPLY" : "REPLY (the request has VALUE fields)");
+    return greceiveResult::badValue;
+}
+
+// A program's request has no fields; ANALOG NUMBER is the one kind of field.
+greceiveResult grequest::openField(const gstr& value) {
+    if (program_) return greceiveResult::unknown;
+    uint32_t position = 0;
+    int32_t kind = 0;
+    if (lookupValueKeyword(value, position, kind) != fieldLast || kind != kwANALOG_NUMBER) {
+        expectValueForm("ANALOG NUMBER");
         return greceiveResult::badValue;
     }
-    program_ = station().referToProgram(fields[1]);
+    fields_.push_back(std::make_unique<ganalogNumberField>(station()));
+    openBlock(*fields_.back());
     return greceiveResult::accepted;
 }
 

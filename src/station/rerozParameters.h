@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "foundation/gstr.h"
 
 namespace korval {
+
+// The characters a RERoz frame carries (data, addresses, reply texts): 0x20 to 0x7E.
+constexpr bool isRerozPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 enum class gparameterForm {
     digits,  // DIGITS n: n decimal digits

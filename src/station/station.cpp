@@ -69,6 +69,7 @@ void gstation::unload() {
     masks_.clear();
     parameters_.clear();
     programs_.clear();
+    requestOrder_.clear();
     requests_.clear();
     images_.closeFile();
     path_.clear();

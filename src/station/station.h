@@ -58,6 +58,10 @@ public:
     jhashDatabaseTable<gparameter>& parameters() override { return parameters_; }
     jhashDatabaseTable<gprogram>& programs() { return programs_; }
     jhashDatabaseTable<grequest>& requests() { return requests_; }
+    // The REQUESTs in the order their declarations begin, which is the order in
+    // which the uplink tries the candidates of a letter. Filled while loading.
+    const std::vector<const grequest*>& requestsInOrder() const { return requestOrder_; }
+    void requestDeclared(const grequest& request) { requestOrder_.push_back(&request); }
     gbitmapHashtable& images() { return images_; }
 
     gprogram* referToProgram(const gstr& name) override;
@@ -111,6 +115,7 @@ private:
     jhashDatabaseTable<gparameter> parameters_;
     jhashDatabaseTable<gprogram> programs_;
     jhashDatabaseTable<grequest> requests_;
+    std::vector<const grequest*> requestOrder_;  // entries of requests_
     gbitmapHashtable images_;
 };
 

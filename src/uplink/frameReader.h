@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "station/rerozParameters.h"
+
 namespace korval {
 
 namespace rerozByte {
@@ -16,9 +18,6 @@ constexpr uint8_t etx = 0x03;
 constexpr uint8_t ack = 0x06;
 constexpr uint8_t nak = 0x15;
 }  // namespace rerozByte
-
-// Data characters and addresses are the printable characters, 0x20 to 0x7E.
-constexpr bool isRerozPrintable(uint8_t byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 // A request addressed to this line whose BCC was right.
 struct guplinkRequest {

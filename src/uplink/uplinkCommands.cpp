@@ -30,14 +30,30 @@ std::string frameName(std::string_view name) {
     return shown;
 }
 
-// The REQUEST declarations with the letter, in name order.
-std::vector<const grequest*> candidatesFor(gstation& station, char letter) {
+// The REQUEST declarations with the letter, in declaration order.
+std::vector<const grequest*> candidatesFor(const gstation& station, char letter) {
     std::vector<const grequest*> found;
-    station.requests().forEach([&](const grequest& request) {
-        if (request.isDefined() && request.letter() == letter) found.push_back(&request);
-    });
-    std::sort(found.begin(), found.end(), [](const grequest* a, const grequest* b) { return a->name().compare(b->name()) < 0; });
+    for (const grequest* request : station.requestsInOrder()) {
+        if (request->isDefined() && request->letter() == letter) found.push_back(request);
+    }
     return found;
+}
+
+// Why no candidate answers: PRM## when a fixed reply took all its forms and was
+// sent more, and no other candidate got further; else PRM and one more than the
+// most forms any candidate took.
+std::string mismatchText(const std::vector<const grequest*>& candidates, std::string_view parameters) {
+    size_t furthest = 0;
+    std::optional<size_t> overlongReply;  // the forms of the best fixed reply sent too much
+    for (const grequest* candidate : candidates) {
+        const gparameterMatch match = candidate->parameters().match(parameters);
+        furthest = std::max(furthest, match.matched);
+        if (candidate->hasFixedReply() && match.matched == candidate->parameters().parts().size()) {
+            overlongReply = std::max(overlongReply.value_or(0), match.matched);
+        }
+    }
+    if (overlongReply && *overlongReply == furthest) return std::string(rerozText::tooLong);
+    return parameterMismatchText(furthest + 1);
 }
 
 }  // namespace
@@ -54,7 +70,7 @@ std::optional<guplinkReply> guplinkCommands::answer(const guplinkLineIdentity& l
     switch (data.front()) {
         case 'U': return userCommand(line, data);
         case 'A': return acknowledge(line, data);
-        default: return programCommand(data, stopping);
+        default: return declaredCommand(data, stopping);
     }
 }
 
@@ -113,27 +129,26 @@ guplinkReply guplinkCommands::acknowledge(const guplinkLineIdentity& line, std::
     });
 }
 
-std::optional<guplinkReply> guplinkCommands::programCommand(std::string_view data,
+std::optional<guplinkReply> guplinkCommands::declaredCommand(std::string_view data,
                                                             const std::function<bool()>& stopping) {
     auto answer = std::make_shared<guplinkProgramAnswer>(events_);
-    const std::optional<guplinkReply> refusal = station_.withLocked([&](const guplinkStation* attached) {
+    const std::optional<guplinkReply> immediate = station_.withLocked([&](const guplinkStation* attached) {
         if (!attached) return std::optional(nak(rerozText::noHandler));
         const std::vector<const grequest*> candidates = candidatesFor(attached->station, data.front());
         if (candidates.empty()) return std::optional(nak(rerozText::noHandler));
-        size_t furthest = 0;
-        for (const grequest* candidate : candidates) {
-            const gparameterMatch match = candidate->parameters().match(data.substr(1));
-            if (match.whole) {
-                if (sclRerozRequestTask::start(candidate->program(), gstr(data), answer, attached->programConsole)) {
-                    return std::optional<guplinkReply>();
-                }
-                return std::optional(nak(rerozText::noHandler));
-            }
-            furthest = std::max(furthest, match.matched);
+        const std::string_view parameters = data.substr(1);
+        const auto matching = std::find_if(candidates.begin(), candidates.end(), [&](const grequest* candidate) {
+            return candidate->parameters().match(parameters).whole;
+        });
+        if (matching == candidates.end()) return std::optional(nak(mismatchText(candidates, parameters)));
+        const grequest& chosen = **matching;
+        if (chosen.hasFixedReply()) return std::optional(ack(chosen.fixedReply()));
+        if (sclRerozRequestTask::start(chosen.program(), gstr(data), answer, attached->programConsole)) {
+            return std::optional<guplinkReply>();
         }
-        return std::optional(nak(parameterMismatchText(furthest + 1)));
+        return std::optional(nak(rerozText::noHandler));
     });
-    if (refusal) return refusal;
+    if (immediate) return immediate;
     return answer->wait(stopping);
 }
 

@@ -4,9 +4,11 @@
 //
 // Threads: every line's thread calls answer. The station at work is attached and
 // detached by the thread that owns it, under this object's lock ("the programs'
-// lock"), which a command holds while it looks up and starts its handler and while
-// the acknowledgement it posted runs on the processing queue; a program's answer
-// is waited for after the lock is released. The lock comes before the security
+// lock"), which a command holds while it looks up and starts its handler, while
+// a fixed reply reads its registers (their atomics, as programs read them: the
+// processing queue is never waited for) and while the acknowledgement it posted
+// runs on the processing queue; a program's answer is waited for after the lock
+// is released. The lock comes before the security
 // lock: nothing under the security lock calls in here.
 #pragma once
 
@@ -64,7 +66,7 @@ private:
     guplinkReply userCommand(const guplinkLineIdentity& line, std::string_view data);
     guplinkReply signOn(const guplinkLineIdentity& line, std::string_view text);
     guplinkReply acknowledge(const guplinkLineIdentity& line, std::string_view data);
-    std::optional<guplinkReply> programCommand(std::string_view data, const std::function<bool()>& stopping);
+    std::optional<guplinkReply> declaredCommand(std::string_view data, const std::function<bool()>& stopping);
 
     gsecurity* const security_;
     geventSink& events_;

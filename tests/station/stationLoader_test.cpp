@@ -15,6 +15,7 @@
 #include "registers/register.h"
 #include "scl/program.h"
 #include "scl/sclError.h"
+#include "station/request.h"
 #include "station/stationDocument.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -140,7 +141,48 @@ INSTANTIATE_TEST_SUITE_P(
         loaderCase{"RERoz parameters given twice", "REQUEST R\n  PARAMETERS REST\n  PARAMETERS REST\nEND\n",
                    keywordTwice, 3, "given twice where it is taken once"},
         loaderCase{"RERoz command run by no program", "REQUEST R\n  TYPE REGISTER, X\nEND\n", badValue, 2,
-                   "\"REGISTER, X\" does not read: expected PROGRAM, a program name"},
+                   "\"REGISTER, X\" does not read: expected PROGRAM, a program name; or REPLY"},
+        loaderCase{"RERoz fixed reply with every keyword of its field",
+                   "REQUEST R\n  OPCODE L\n  PARAMETERS TEXT 1\n  TYPE reply\n  VALUE analog number\n"
+                   "    REGISTER V\n    FORMAT signed, 15\n    FACTOR 0.5\n    OFFSET -3\n"
+                   "    MASKED_STRING \"MMM\"\n    ERROR_STRING \"\"\n  END\nEND\nANALOG_REG V\nEND\n",
+                   ok, 0, ""},
+        loaderCase{"RERoz fixed reply without fields", "REQUEST R\n  OPCODE L\n  TYPE REPLY\nEND\n", incomplete, 4,
+                   "END before the declaration or its block is complete"},
+        loaderCase{"RERoz field without FORMAT",
+                   "REQUEST R\n  OPCODE L\n  TYPE REPLY\n  VALUE ANALOG NUMBER\n    REGISTER V\n  END\nEND\n",
+                   incomplete, 6, "END before the declaration or its block is complete"},
+        loaderCase{"RERoz field of another kind", "REQUEST R\n  VALUE DIGITAL NUMBER\nEND\n", badValue, 2,
+                   "\"DIGITAL NUMBER\" does not read: expected ANALOG NUMBER"},
+        loaderCase{"RERoz field in a program's command", "REQUEST R\n  TYPE PROGRAM, P\n  VALUE ANALOG NUMBER\nEND\n",
+                   unknownKeyword, 3, "a keyword that REQUEST does not take here"},
+        loaderCase{"RERoz program after fields",
+                   "REQUEST R\n  VALUE ANALOG NUMBER\n    REGISTER V\n    FORMAT SIGNED, 2\n  END\n"
+                   "  TYPE PROGRAM, P\nEND\n",
+                   badValue, 6, "\"PROGRAM, P\" does not read: expected REPLY (the request has VALUE fields)"},
+        loaderCase{"RERoz field's format of no digits",
+                   "REQUEST R\n  VALUE ANALOG NUMBER\n    FORMAT UNSIGNED, 0\n", badValue, 3,
+                   "\"UNSIGNED, 0\" does not read: expected SIGNED or UNSIGNED, digits (1 to 15)"},
+        loaderCase{"RERoz field's format of more digits than a double holds",
+                   "REQUEST R\n  VALUE ANALOG NUMBER\n    FORMAT SIGNED, 16\n", badValue, 3,
+                   "\"SIGNED, 16\" does not read: expected SIGNED or UNSIGNED, digits (1 to 15)"},
+        loaderCase{"RERoz field's text that a frame cannot carry",
+                   "REQUEST R\n  VALUE ANALOG NUMBER\n    ERROR_STRING \"\\t\"\n", badValue, 3,
+                   "\"\"\\t\"\" does not read: expected one field of printable characters (0x20 to 0x7E)"},
+        loaderCase{"RERoz field's text given twice",
+                   "REQUEST R\n  VALUE ANALOG NUMBER\n    MASKED_STRING M\n    MASKED_STRING N\n", keywordTwice,
+                   4, "given twice where it is taken once"},
+        loaderCase{"RERoz field of a register declared before with another class",
+                   "DIGITAL_REG V\nEND\nREQUEST R\n  VALUE ANALOG NUMBER\n    REGISTER V\n", badValue, 5,
+                   "\"V\" does not read: expected the name of an analog register"},
+        loaderCase{"RERoz field of a register declared after with another class",
+                   "REQUEST R\n  OPCODE L\n  TYPE REPLY\n  VALUE ANALOG NUMBER\n    REGISTER V\n"
+                   "    FORMAT SIGNED, 2\n  END\nEND\nSTRING_REG V\nEND\n",
+                   otherRecordWord, 9, "\"V\" is named elsewhere in the file as a ANALOG_REG"},
+        loaderCase{"RERoz field's register never declared",
+                   "REQUEST R\n  OPCODE L\n  TYPE REPLY\n  VALUE ANALOG NUMBER\n    REGISTER V\n"
+                   "    FORMAT SIGNED, 2\n  END\nEND\n",
+                   undefinedName, 0, ""},
         loaderCase{"RERoz command without TYPE", "REQUEST R\n  OPCODE P\nEND\n", incomplete, 3,
                    "END before the declaration or its block is complete"},
         loaderCase{"RERoz command's program never declared", "REQUEST R\n  OPCODE P\n  TYPE PROGRAM, NONE\nEND\n",
@@ -276,6 +318,19 @@ TEST_F(stationLoader, tablesAreWalkedInBucketOrder) {
     station->registers().forEach([&](gregister& r) { buckets.push_back(station->registers().bucketOf(r.name())); });
     EXPECT_TRUE(std::is_sorted(buckets.begin(), buckets.end()));
     EXPECT_EQ(buckets.size(), 5u);
+}
+
+// The uplink tries the REQUESTs of a letter in this order, whatever their buckets.
+TEST_F(stationLoader, requestsKeepTheOrderOfTheirDeclarationsUntilUnloaded) {
+    const std::vector<std::string> names = {"ZETA", "ALPHA", "MID", "B2", "X"};
+    std::string text = "PROGRAM P\nEND\n";
+    for (const std::string& name : names) text += "REQUEST " + name + "\n  OPCODE P\n  TYPE PROGRAM, P\nEND\n";
+    ASSERT_EQ(load(text).code, ok);
+    std::vector<std::string> declared;
+    for (const grequest* request : station->requestsInOrder()) declared.emplace_back(request->name().view());
+    EXPECT_EQ(declared, names);
+    station->unload();
+    EXPECT_TRUE(station->requestsInOrder().empty());
 }
 
 TEST_F(stationLoader, programTextJoinsCodeLinesInOrder) {

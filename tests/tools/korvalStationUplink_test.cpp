@@ -104,6 +104,9 @@ TEST_F(uplinkService, aMasterSignsOnAcknowledgesAndRunsTheStationsCommandAcrossA
     ASSERT_EQ(value.size(), 10u) << value;
     EXPECT_EQ(value.substr(0, 4), "\x06" "BVB");
     EXPECT_EQ(ask('B', "VX"), reply(0x15, 'B', "VPRM01"));
+    const std::string levels = ask('B', "L");
+    ASSERT_EQ(levels.size(), 13u) << "a fixed reply of two fields of four characters: " << levels;
+    EXPECT_EQ(levels.substr(0, 3), "\x06" "BL");
     kill(service.pid, SIGTERM);
     EXPECT_EQ(exitStatus(service), 0);
 

@@ -1,15 +1,19 @@
 // An uplink line on a pseudo-terminal, driven by a master in raw mode: a table of
 // frames and the replies they get (or the silence of a dropped frame, shown by the
 // next reply), sign-on and sign-off, acknowledgement with and without the
-// privilege, program-defined commands, and the line going on after every bad frame.
+// privilege, program-defined commands, fixed replies from register values, and the
+// line going on after every bad frame.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "registers/analogSupplement.h"
+#include "registers/register.h"
 #include "runtime/stationRuntime.h"
 #include "scl/sclError.h"
 #include "support/programConsole.h"
@@ -38,7 +42,18 @@ const std::string stationText =
     "REQUEST TWICE\n  OPCODE T\n  TYPE PROGRAM, TWICE\nEND\n"
     "REQUEST FAILS\n  OPCODE E\n  TYPE PROGRAM, FAILS\nEND\n"
     "REQUEST SILENT\n  OPCODE S\n  TYPE PROGRAM, SILENT\nEND\n"
-    "REQUEST REFUSES\n  OPCODE R\n  TYPE PROGRAM, REFUSES\nEND\n";
+    "REQUEST REFUSES\n  OPCODE R\n  TYPE PROGRAM, REFUSES\nEND\n"
+    // A fixed reply, and a program with the same letter that takes parameters.
+    "ANALOG_REG VOLTS\nEND\nANALOG_REG TEMP\nEND\n"
+    "REQUEST LEVELS\n  OPCODE L\n  TYPE REPLY\n"
+    "  VALUE ANALOG NUMBER\n    REGISTER VOLTS\n    FORMAT UNSIGNED, 4\n    FACTOR 10\n    OFFSET 1\n"
+    "    MASKED_STRING MMMM\n    ERROR_STRING ****\n  END\n"
+    "  VALUE ANALOG NUMBER\n    REGISTER TEMP\n    FORMAT SIGNED, 3\n    ERROR_STRING ----\n  END\nEND\n"
+    "REQUEST LEVEL_OF\n  OPCODE L\n  PARAMETERS DIGITS 2, TEXT Z\n  TYPE PROGRAM, ECHO\nEND\n"
+    // The first declared answers, though its name comes last.
+    "REQUEST W_FIRST\n  OPCODE W\n  TYPE REPLY\n  VALUE ANALOG NUMBER\n    REGISTER TEMP\n"
+    "    FORMAT SIGNED, 2\n  END\nEND\n"
+    "REQUEST A_SECOND\n  OPCODE W\n  PARAMETERS REST\n  TYPE PROGRAM, ECHO\nEND\n";
 
 std::string withBcc(std::string bytes) {
     uint8_t sum = 0;
@@ -163,6 +178,50 @@ TEST_F(uplinkLine, answersEachRuleOfTheProtocolAndKeepsAnsweringAfterBadFrames) 
     int logged = 0;
     for (const auto& [kind, text] : events.events) logged += text.find("TWICE") != std::string::npos;
     EXPECT_EQ(logged, 1) << "the second answer is a script error, logged, not sent";
+}
+
+TEST_F(uplinkLine, answersFixedRepliesFromTheRegistersAsTheyStandAndTriesCandidatesInDeclarationOrder) {
+    attachStation();
+    openLine();
+    gregister& volts = *station->registers().find(gstr("VOLTS"));
+    gregister& temp = *station->registers().find(gstr("TEMP"));
+    auto onQueue = [&](const std::function<void()>& change) {
+        ASSERT_TRUE(runtime->queue().postJob(change, gjobWait::untilDone));
+    };
+    run({
+        {"no value yet", request("L"), ack('L', "****----")},
+        {"a fixed reply has no parameters", request("LX"), nak('L', "PRM##")},
+        {"unless a candidate got further", request("L12"), nak('L', "PRM02")},
+        {"the other candidate", request("L12Z"), ack('L', "got L12Z")},
+    });
+    onQueue([&] {
+        volts.getAnalogSupplement()->store(53.46);
+        temp.getAnalogSupplement()->store(-4.4);
+    });
+    run({
+        {"value x FACTOR + OFFSET, rounded to the digits", request("L"), ack('L', "0536-004")},
+        {"the first declared of a letter", request("W"), ack('W', "-04")},
+        {"then the next that matches", request("WX"), ack('W', "got WX")},
+    });
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+        std::string reply;
+    } states[] = {
+        {"masked", [&](bool on) { volts.setMasked(on, gflagChange::quiet); }, "MMMM-004"},
+        {"in communication error", [&](bool on) { volts.setCommError(on); }, "MMMM-004"},
+        {"internally masked", [&](bool on) { volts.setInternalMask(on); }, "MMMM-004"},
+        {"too large for its digits", [&](bool on) { volts.getAnalogSupplement()->store(on ? 1000 : 53.46); },
+         "9999-004"},
+        {"negative and unsigned", [&](bool on) { volts.getAnalogSupplement()->store(on ? -5 : 53.46); }, "0000-004"},
+        {"no value", [&](bool on) { temp.setNoValue(on, gflagChange::quiet); }, "0536----"},
+    };
+    for (const auto& state : states) {
+        onQueue([&] { state.set(true); });
+        EXPECT_EQ(exchange(request("L"), ack('L', state.reply)), ack('L', state.reply)) << state.what;
+        onQueue([&] { state.set(false); });
+    }
+    EXPECT_EQ(exchange(request("L"), ack('L', "0536-004")), ack('L', "0536-004")) << "every state undone";
 }
 
 TEST_F(uplinkLine, dropsAFrameWhoseBytesStopForASecondAndReadsTheNextOne) {

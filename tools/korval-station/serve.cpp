@@ -245,14 +245,22 @@ int serveStation(const gserveOptions& options) {
     }
     guplinkCommands uplinkCommands(security.get(), log);
     guplinkLines uplinks(uplinkCommands, log, machine);
-    if (!openUplinks(uplinks, options.uplinks)) return 1;
     gserverSettings network = gserverSettings::read(machine);
     if (options.listen) network.listenOn = *options.listen;
     gstationServer server({station, runtime, security.get(), programConsole}, network);
     log.setForwarder(&server);
     runtime.start();
+    // Attached before any line opens, so that no master is told that no station
+    // runs while this one is starting.
     const guplinkStation atWork{station, runtime.operations(), programConsole};
     uplinkCommands.attach(&atWork);
+    if (!openUplinks(uplinks, options.uplinks)) {
+        log.setForwarder(nullptr);
+        uplinks.closeAll();
+        uplinkCommands.attach(nullptr);
+        runtime.stop(std::chrono::milliseconds(0));
+        return 1;
+    }
     if (server.startService()) {
         writeLine(stderr, "korval-station: serving remote computers on " +
                               gsocketAddress{network.listenOn.ipv4, server.port()}.text());
