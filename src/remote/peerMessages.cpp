@@ -9,10 +9,17 @@ namespace korval {
 
 namespace {
 
-// Codes whose message replies to a request the station sent (0x0D to 0x10, 0x29
-// to 0x2B, 0x33): a long identifier leads.
-bool isRequestReply(uint8_t code) {
-    return (code >= 0x0D && code <= 0x10) || (code >= 0x29 && code <= 0x2B) || code == 0x33;
+// Codes of replies to requests the station never sends (0x0D, 0x29 to 0x2B, 0x33):
+// a long identifier leads.
+bool isRequestReply(uint8_t code) { return code == 0x0D || (code >= 0x29 && code <= 0x2B) || code == 0x33; }
+
+gquestionAnswer readQuestionAnswer(fbyteStream& stream, uint8_t code) {
+    gquestionAnswer answer{code, readLong(stream)};
+    const uint8_t agreed = readByte(stream);
+    if (agreed > 1) throw fsocketBadData;
+    answer.agreed = agreed == 1;
+    if (code == codeQuestionInput) answer.value = readString(stream);
+    return answer;
 }
 
 // Below 511 a digest travels as a string of exactly 20 characters.
@@ -82,6 +89,9 @@ gpeerMessage readPeerMessage(fbyteStream& stream, uint8_t code, uint32_t version
         return gremoteCommandRequest{requestId, readProgramId(stream, version)};
     }
     case codeAcknowledgeScreen: return gacknowledgeRequest{readString(stream)};
+    case codeQuestionAsk:
+    case codeQuestionConfirm:
+    case codeQuestionInput: return readQuestionAnswer(stream, code);
     default:
         if (isRequestReply(code)) return grequestReply{code, readLong(stream)};
         throw fsocketBadData;
@@ -117,6 +127,13 @@ void writeRemoteCommandRequest(fbyteStream& stream, const gremoteCommandRequest&
 void writeAcknowledgeRequest(fbyteStream& stream, const gstr& screen) {
     writeByte(stream, codeAcknowledgeScreen);
     writeString(stream, screen);
+}
+
+void writeQuestionAnswer(fbyteStream& stream, const gquestionAnswer& answer) {
+    writeByte(stream, answer.code);
+    writeLong(stream, answer.requestId);
+    writeByte(stream, answer.agreed ? 1 : 0);
+    if (answer.code == codeQuestionInput) writeString(stream, answer.value);
 }
 
 void writeDigest(fbyteStream& stream, const gsha1Digest& digest) { stream.write(digest.data(), uint32_t(digest.size())); }

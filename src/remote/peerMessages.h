@@ -13,11 +13,19 @@
 namespace korval {
 
 struct gkeepAlive {};
-// A reply to a request the station sent: the station sends none, so whatever the
-// identifier, the station ends the connection.
+// A reply to a request the station sends none of: whatever the identifier, the
+// station ends the connection.
 struct grequestReply {
     uint8_t code;
     uint32_t requestId;
+};
+// 0x0E, 0x0F, 0x10: the requesting computer's answer to a remote command's question
+// (ASK, CONFIRM, INPUT), under the command's request identifier.
+struct gquestionAnswer {
+    uint8_t code;
+    uint32_t requestId;
+    bool agreed = false;
+    gstr value = {};  // INPUT only: the text entered
 };
 // 0x37: the salts for a user name, before a sign-on.
 struct gchallengeRequest {
@@ -50,7 +58,7 @@ struct gacknowledgeRequest {
     gstr screen;
 };
 
-using gpeerMessage = std::variant<gkeepAlive, grequestReply, gchallengeRequest, gsignOnRequest, gconfirmedSignOn,
+using gpeerMessage = std::variant<gkeepAlive, grequestReply, gquestionAnswer, gchallengeRequest, gsignOnRequest, gconfirmedSignOn,
                                   gsignOffRequest, gremoteCommandRequest, gacknowledgeRequest>;
 
 // One message whose code the receive loop read (it waits longer for a message's
@@ -64,6 +72,7 @@ void writeSignOnRequest(fbyteStream& stream, const gsignOnRequest& request);
 void writeConfirmedSignOn(fbyteStream& stream, const gconfirmedSignOn& confirmed);
 void writeRemoteCommandRequest(fbyteStream& stream, const gremoteCommandRequest& request);
 void writeAcknowledgeRequest(fbyteStream& stream, const gstr& screen);
+void writeQuestionAnswer(fbyteStream& stream, const gquestionAnswer& answer);
 // Keep-alive and sign-off: the code alone.
 void writeCode(fbyteStream& stream, uint8_t code);
 

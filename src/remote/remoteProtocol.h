@@ -39,6 +39,16 @@ enum gconnectionKind : uint8_t {
 // and readStationMessage dispatch on them; docs/remote-protocol.md lists them.
 enum gremoteCode : uint8_t {
     codeKeepAlive = 0x05,
+    // A remote command's questions, carried out on the requesting computer, which
+    // answers each with the same code: ASK, CONFIRM, INPUT.
+    codeQuestionAsk = 0x0E,
+    codeQuestionConfirm = 0x0F,
+    codeQuestionInput = 0x10,
+    // A remote command's console lines on the requesting computer: INFO, PRINT,
+    // ERRMSG (the code is the first plus the print kind).
+    codeConsoleInfo = 0x29,
+    codeConsolePrint = 0x2A,
+    codeConsoleError = 0x2B,
     codeEvent = 0x0C,
     codeSignOn = 0x13,
     codeConfirmSignOn = 0x14,

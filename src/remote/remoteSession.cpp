@@ -205,4 +205,22 @@ uint32_t gremoteSession::runCommand(uint32_t programId) {
     return requestId;
 }
 
+void gremoteSession::commandConsole(const gcommandConsoleMessage& message) {
+    gremoteConsole* console = options_.console;
+    if (message.code >= codeConsoleInfo) {
+        if (console) console->print(message.requestId, sclPrintKind(message.code - codeConsoleInfo), message.text);
+        return;
+    }
+    gquestionAnswer answer{message.code, message.requestId};
+    if (message.code == codeQuestionInput) {
+        gstr value = message.value;
+        answer.agreed = console && console->input(message.requestId, message.text, value);
+        if (answer.agreed) answer.value = value;
+    } else {
+        const sclQuestionStyle style = message.code == codeQuestionAsk ? sclQuestionStyle::ask : sclQuestionStyle::confirm;
+        answer.agreed = console && console->confirm(message.requestId, style, message.text);
+    }
+    send([&](fbyteStream& out) { writeQuestionAnswer(out, answer); });
+}
+
 }  // namespace korval

@@ -9,6 +9,8 @@
 // only one that reads the station and touches the copy; a keep-alive thread sends
 // the byte 5 every second while the session is connected; any thread may call the
 // requests. Every message is written whole under the write lock (writeLock_).
+// A remote command's question is answered on the connection thread: the console
+// is asked there and its answer written before the next message is read.
 // The pending sign-on (name, password, the digest the station asked to confirm) is
 // guarded by its own lock, taken before the write lock.
 #pragma once
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "net/socketStream.h"
+#include "remote/remoteConsole.h"
 #include "remote/remoteProtocol.h"
 #include "remote/stateTransfer.h"
 #include "remote/stationMessages.h"
@@ -40,6 +43,9 @@ struct gsessionOptions {
     // Connection authentication, when the station asks for it.
     std::string user;
     std::string password;
+    // Carries out the console of the remote commands this session runs; null: their
+    // lines are dropped and their questions declined.
+    gremoteConsole* console = nullptr;
     std::chrono::milliseconds connectTimeout{5000};
     // The handshake with the whole state transfer.
     std::chrono::milliseconds handshakeTimeout{60000};
@@ -76,8 +82,9 @@ public:
     void confirmSignOn();
     void signOff();
     void acknowledgeScreen(const gstr& screen);
-    // Runs the station's remote command of that identifier; the answer comes as
-    // commandEnded with the request identifier returned.
+    // Runs the station's remote command of that identifier; its console lines and
+    // questions go to the options' console, and its end comes as commandEnded, each
+    // with the request identifier returned.
     uint32_t runCommand(uint32_t programId);
 
 private:
@@ -95,6 +102,8 @@ private:
     void confirmationAsked(const gstr& name, const gsha1Digest& digest) override;
     void saltsReceived(const gsaltChallenge& salts) override;
     void commandEnded(const gcommandEnd& end) override { listener_.commandEnded(end); }
+    // A remote command's line or question goes to the console; an answer goes back.
+    void commandConsole(const gcommandConsoleMessage& message) override;
     void doNotReconnect() override { listener_.doNotReconnect(); }
 
     gstation& mirror_;

@@ -1,10 +1,9 @@
-// The repliers of remote requests and remote commands.
+// The repliers of remote requests.
 #include "remote/requestRepliers.h"
 
 #include <string>
 
 #include "remote/remoteRequests.h"
-#include "remote/stationMessages.h"
 #include "scl/sclError.h"
 #include "scl/sclTask.h"
 
@@ -37,21 +36,6 @@ void grequestReplier::answer(sclRtsKind kind, const gstr& text) {
 
 void grequestReplier::reportError(const sclTask& task, const sclError& error) {
     sendLast(greplyKind::failed, scriptErrorText(task, error));
-}
-
-gcommandReplier::gcommandReplier(std::shared_ptr<gpeerLink> link, uint32_t requestId)
-    : link_(std::move(link)), requestId_(requestId) {}
-
-gcommandReplier::~gcommandReplier() {
-    if (failed_) return;
-    link_->send([&](fbyteStream& out) { writeCommandEnd(out, {gcommandEnd::how::ended, requestId_}); });
-}
-
-void gcommandReplier::reportError(const sclTask& task, const sclError& error) {
-    failed_ = true;
-    gcommandEnd end{gcommandEnd::how::failed, requestId_, task.lineOf(error.position), gstr(""),
-                    uint8_t(sclErrorNumber(error.number))};
-    link_->send([&](fbyteStream& out) { writeCommandEnd(out, end); });
 }
 
 }  // namespace korval

@@ -1,6 +1,6 @@
-// What answers a peer for a program it asked the station to run: the task holds
-// its replier (sclRemoteRequester) until it ends, and the replier's end is the
-// program's end, written to the peer. A replier keeps its peer's link, so that a
+// What answers a peer for a remote request it asked the station to run: the task
+// holds its replier (sclRemoteRequester) until it ends, and the replier's end is
+// the program's end, written to the peer. A replier keeps its peer's link, so that a
 // program that outlives its connection's reader still answers.
 #pragma once
 
@@ -31,23 +31,6 @@ private:
     std::shared_ptr<gpeerLink> link_;
     const uint32_t requestId_;
     bool answeredLast_ = false;
-};
-
-// A remote command (0x16 on a monitoring connection): its end is 0x1F, a script
-// error 0x20 with the line and the error's number. Its answers have no reader on
-// the requesting computer and are dropped.
-class gcommandReplier final : public sclRemoteRequester {
-public:
-    gcommandReplier(std::shared_ptr<gpeerLink> link, uint32_t requestId);
-    ~gcommandReplier() override;
-
-    void answer(sclRtsKind, const gstr&) override {}
-    void reportError(const sclTask& task, const sclError& error) override;
-
-private:
-    std::shared_ptr<gpeerLink> link_;
-    const uint32_t requestId_;
-    bool failed_ = false;
 };
 
 // "error N line L: TEXT", the line the requesting side shows.

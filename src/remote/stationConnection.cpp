@@ -9,6 +9,7 @@
 #include "foundation/messageText.h"
 #include "log/loggedEvent.h"
 #include "platform/eventSink.h"
+#include "remote/commandConsole.h"
 #include "remote/remoteProtocol.h"
 #include "remote/remoteRequests.h"
 #include "remote/requestRepliers.h"
@@ -72,6 +73,7 @@ void gstationConnection::run() {
     } catch (fsocketError) {
         // The peer went, sent what it may not, or was too slow: the connection ends.
     }
+    questions_->release();
     handshaken_ = false;
     takesChanges_ = false;
     takesStatus_ = false;
@@ -199,8 +201,11 @@ void gstationConnection::handle(const gpeerMessage& message) {
     gsecurity* security = server_.services_.security;
     std::visit(overloaded{
                    [](const gkeepAlive&) {},
-                   // The station sends no requests: no reply can be awaited.
+                   // The station sends no such requests: no reply can be awaited.
                    [](const grequestReply&) { throw fsocketBadData; },
+                   [&](const gquestionAnswer& answer) {
+                       if (!questions_->answer(answer)) throw fsocketBadData;
+                   },
                    [&](const gchallengeRequest& challenge) {
                        challengeName_ = challenge.name;
                        const gsaltChallenge salts =
@@ -274,8 +279,7 @@ void gstationConnection::runCommand(uint32_t requestId, uint32_t programId) {
         link_->send([&](fbyteStream& out) { writeCommandEnd(out, {gcommandEnd::how::notPermitted, requestId}); });
         return;
     }
-    sclRemoteRequestTask::start(*found, {}, std::make_shared<gcommandReplier>(link_, requestId),
-                                server_.services_.programConsole);
+    sclRemoteCommandTask::start(*found, std::make_shared<gcommandConsole>(link_, questions_, requestId));
 }
 
 void gstationConnection::serveRequests(uint32_t version, bool repeat) {

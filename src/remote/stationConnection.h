@@ -16,6 +16,7 @@
 #include "foundation/gstr.h"
 #include "net/socketAddress.h"
 #include "remote/peerLink.h"
+#include "remote/peerQuestions.h"
 #include "remote/peerMessages.h"
 #include "users/security.h"
 
@@ -74,6 +75,8 @@ private:
     gstationServer& server_;
     const uint64_t id_;
     std::shared_ptr<gpeerLink> link_;
+    // The questions its remote commands' programs wait to have answered.
+    const std::shared_ptr<gpeerQuestions> questions_ = std::make_shared<gpeerQuestions>();
     const gsocketAddress peer_;
     std::atomic<bool> takesChanges_{false}, takesStatus_{false}, handshaken_{false}, onlyAlarms_{false}, ended_{false};
     // Sign-on by challenge: the name of the last 0x37, the digest of the last try.

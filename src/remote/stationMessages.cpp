@@ -51,6 +51,12 @@ gcommandEnd readCommandEnd(fbyteStream& stream, gcommandEnd::how how) {
     return end;
 }
 
+gcommandConsoleMessage readCommandConsole(fbyteStream& stream, uint8_t code) {
+    gcommandConsoleMessage message{code, readLong(stream), readString(stream)};
+    if (code == codeQuestionInput) message.value = readString(stream);
+    return message;
+}
+
 }  // namespace
 
 void readStationMessage(fbyteStream& stream, gstation& mirror, gstationListener& listener) {
@@ -83,6 +89,12 @@ void readStationMessage(fbyteStream& stream, gstation& mirror, gstationListener&
     case codeCommandFailed: return listener.commandEnded(readCommandEnd(stream, gcommandEnd::how::failed));
     case codeCommandNotPermitted: return listener.commandEnded(readCommandEnd(stream, gcommandEnd::how::notPermitted));
     case codeDoNotReconnect: return listener.doNotReconnect();
+    case codeQuestionAsk:
+    case codeQuestionConfirm:
+    case codeQuestionInput:
+    case codeConsoleInfo:
+    case codeConsolePrint:
+    case codeConsoleError: return listener.commandConsole(readCommandConsole(stream, code));
     case codeShuttingDown: throw fsocketPeerEnded;
     default: throw fsocketBadData;
     }
@@ -127,6 +139,13 @@ void writeCommandEnd(fbyteStream& stream, const gcommandEnd& end) {
     writeLong(stream, end.line);
     writeString(stream, end.argument);
     writeByte(stream, end.errorCode);
+}
+
+void writeCommandConsole(fbyteStream& stream, const gcommandConsoleMessage& message) {
+    writeByte(stream, message.code);
+    writeLong(stream, message.requestId);
+    writeString(stream, message.text);
+    if (message.code == codeQuestionInput) writeString(stream, message.value);
 }
 
 }  // namespace korval

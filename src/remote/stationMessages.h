@@ -54,6 +54,19 @@ struct gcommandEnd {
     uint8_t errorCode = 0;  // failed: the script error's number
 };
 
+// A remote command's console carried out on the requesting computer, under the
+// command's request identifier: a line (0x29 INFO, 0x2A PRINT, 0x2B ERRMSG) or a
+// question the requesting computer answers with the same code (0x0E ASK, 0x0F
+// CONFIRM, 0x10 INPUT).
+struct gcommandConsoleMessage {
+    uint8_t code = 0;
+    uint32_t requestId = 0;
+    gstr text = {};   // the line, the question or INPUT's prompt
+    gstr value = {};  // INPUT only: the value offered for editing
+
+    bool operator==(const gcommandConsoleMessage&) const = default;
+};
+
 // Told of each message the remote side read; called on the connection's thread.
 class gstationListener {
 public:
@@ -66,6 +79,7 @@ public:
     virtual void confirmationAsked(const gstr& name, const gsha1Digest& digest) { (void)name, (void)digest; }
     virtual void saltsReceived(const gsaltChallenge& salts) { (void)salts; }
     virtual void commandEnded(const gcommandEnd& end) { (void)end; }
+    virtual void commandConsole(const gcommandConsoleMessage& message) { (void)message; }
     virtual void doNotReconnect() {}
 };
 
@@ -80,5 +94,6 @@ void writeSignOnStatus(fbyteStream& stream, const gsignOnStatusMessage& status);
 void writeSalts(fbyteStream& stream, const gsaltChallenge& salts);
 void writeConfirmAsked(fbyteStream& stream, const gstr& name, const gsha1Digest& digest);
 void writeCommandEnd(fbyteStream& stream, const gcommandEnd& end);
+void writeCommandConsole(fbyteStream& stream, const gcommandConsoleMessage& message);
 
 }  // namespace korval

@@ -55,7 +55,8 @@ struct gserverServices {
     // Users, levels and the network options; null: remote computers may monitor,
     // nobody signs on, no remote request runs.
     gsecurity* security = nullptr;
-    // Where remote commands' console lines go.
+    // Given to remote request tasks, whose console statements are forbidden and
+    // whose errors go back to the peer.
     sclThreadConsole& programConsole;
 };
 

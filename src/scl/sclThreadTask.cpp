@@ -231,6 +231,8 @@ bool forceToEnd(goperatorInterface* askFirst) {
     return true;
 }
 
+bool forcedToEnd() { return state().forced.waitFor(std::chrono::milliseconds(0)); }
+
 gstr forceQuitQuestion(const std::vector<gstr>& names) {
     if (names.empty()) throw "no task in sclThreadTask::makeForceQuitDialogMessage()";
     if (names.size() == 1) return fillMessage(oneStillRunningText, {names.front().view()});

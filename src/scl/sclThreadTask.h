@@ -120,6 +120,9 @@ bool askToEnd(uint32_t waitMs = 10000);
 // without asking, the operator is asked first (59028 or 59029); on no, the request
 // to end is withdrawn and the answer is false: the station may not close.
 bool forceToEnd(goperatorInterface* askFirst);
+// True while programs are being forced to end: whatever a task waits for outside
+// the statement loop (a remote computer's answer) is given up.
+bool forcedToEnd();
 // The force-quit question for the names (one or more).
 gstr forceQuitQuestion(const std::vector<gstr>& names);
 // Lets thread tasks start again after programs were asked or forced to end; also

@@ -83,4 +83,8 @@ gstr sclRemoteRequestTask::getRtsParameter(uint32_t index) {
     return index >= 1 && index <= parameters_.size() ? parameters_[index - 1] : gstr("");
 }
 
+bool sclRemoteCommandTask::start(const gprogram& program, std::shared_ptr<sclThreadConsole> console) {
+    return launch(std::unique_ptr<sclThreadTask>(new sclRemoteCommandTask(program, std::move(console))), 0);
+}
+
 }  // namespace korval

@@ -110,4 +110,18 @@ private:
     std::shared_ptr<sclRemoteRequester> requester_;
 };
 
+// The remote command task: a plain thread task that owns its console, the
+// requesting computer's, so that the console's end (the task's) is the command's.
+struct sclOwnedConsole {
+    std::shared_ptr<sclThreadConsole> console;
+};
+class sclRemoteCommandTask final : private sclOwnedConsole, public sclThreadTask {
+public:
+    static bool start(const gprogram& program, std::shared_ptr<sclThreadConsole> console);
+
+private:
+    sclRemoteCommandTask(const gprogram& program, std::shared_ptr<sclThreadConsole> console)
+        : sclOwnedConsole{std::move(console)}, sclThreadTask(program, {}, *sclOwnedConsole::console) {}
+};
+
 }  // namespace korval

@@ -56,6 +56,19 @@ TEST(peerMessages, commandIdentifiersAreFourCharactersBefore514) {
     }
 }
 
+TEST(peerMessages, questionAnswersRoundTripWithTheirValueForInputOnly) {
+    for (const gquestionAnswer& sent : {gquestionAnswer{codeQuestionAsk, 7, true, gstr("")},
+                                        gquestionAnswer{codeQuestionConfirm, 8, false, gstr("")},
+                                        gquestionAnswer{codeQuestionInput, 9, true, gstr("Bob")}}) {
+        const gquestionAnswer got =
+            readBack<gquestionAnswer>([&](fbyteStream& out) { writeQuestionAnswer(out, sent); }, 520);
+        EXPECT_EQ(got.code, sent.code);
+        EXPECT_EQ(got.requestId, sent.requestId);
+        EXPECT_EQ(got.agreed, sent.agreed);
+        EXPECT_EQ(got.value, sent.value);
+    }
+}
+
 TEST(peerMessages, malformedMessagesAreBadData) {
     struct badCase {
         const char* what;
@@ -64,6 +77,7 @@ TEST(peerMessages, malformedMessagesAreBadData) {
     };
     for (const badCase& c : {badCase{"an unknown code", {0x99}, 520},
                              badCase{"a string whose check half is wrong", {0x37, 0, 2, 0, 2, 'u', '1'}, 520},
+                             badCase{"an answer whose flag is neither 0 nor 1", {0x0F, 0, 0, 0, 7, 2}, 520},
                              badCase{"a command identifier of 3 characters", {0x16, 0, 0, 0, 1, 0x55, 0x56, 0, 3, 'A', 'B', 'C'}, 513},
                              badCase{"a digest string of 19 characters before 511",
                                      [] {

@@ -60,6 +60,39 @@ bool heardMessages::waitFor(const std::string& text, int times) {
     });
 }
 
+void scriptedRemoteConsole::print(uint32_t, sclPrintKind kind, const gstr& text) {
+    static const char* const kinds[] = {"info ", "print ", "errmsg "};
+    heard_.add(kinds[int(kind)] + std::string(text.view()));
+}
+
+std::optional<std::string> scriptedRemoteConsole::nextAnswer(std::string question) {
+    heard_.add(std::move(question));
+    std::unique_lock lock(mutex_);
+    released_.wait(lock, [&] { return !held_; });
+    if (answers_.empty()) return std::nullopt;
+    std::optional<std::string> answer = answers_.front();
+    answers_.erase(answers_.begin());
+    return answer;
+}
+
+bool scriptedRemoteConsole::confirm(uint32_t, sclQuestionStyle style, const gstr& question) {
+    return nextAnswer((style == sclQuestionStyle::ask ? "ask " : "confirm ") + std::string(question.view()))
+        .has_value();
+}
+
+bool scriptedRemoteConsole::input(uint32_t, const gstr& prompt, gstr& value) {
+    const std::optional<std::string> answer =
+        nextAnswer("input " + std::string(prompt.view()) + " [" + std::string(value.view()) + "]");
+    if (answer) value = gstr(std::string_view(*answer));
+    return answer.has_value();
+}
+
+void scriptedRemoteConsole::release() {
+    std::lock_guard lock(mutex_);
+    held_ = false;
+    released_.notify_all();
+}
+
 std::vector<std::string> heardMessages::heard() {
     std::lock_guard lock(mutex_);
     return heard_;
@@ -103,7 +136,10 @@ const char* const remoteStation::stationText =
     "    OFF_STATE\n      FILL_STYLE COLOR, 00-C0-00\n    END\n  END\nEND\n"
     "PROGRAM ANSWER\n  CODE \"RTSSEND \\\"got \\\"; RTSPRM$(1)\"\n  CODE \"RTSERROR \\\"careful\\\"\"\nEND\n"
     "PROGRAM BROKEN\n  CODE \"10 X = 1\"\n  CODE \"20 GOTO 99\"\nEND\n"
-    "PROGRAM COMMAND\n  IN_MENU YES\n  CODE \"X = 1\"\nEND\n";
+    "PROGRAM COMMAND\n  IN_MENU YES\n  CODE \"X = 1\"\nEND\n"
+    "PROGRAM TALK\n  IN_MENU YES\n  CODE \"INFO \\\"hello\\\"\"\n"
+    "  CODE \"A$ = \\\"old\\\" : PROMPT \\\"Name?\\\"; : INPUT A$, OK% : PRINT OK%; A$\"\n"
+    "  CODE \"PROMPT \\\"Go?\\\"; : CONFIRM : PRINT \\\"went\\\"\"\nEND\n";
 
 remoteStation::remoteStation() {
     const auto id = freshFolder("id") / "machine-id";

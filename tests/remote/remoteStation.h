@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,36 @@ public:
     // Waits up to 5 s until text was heard that many times; true when it was.
     bool waitFor(const std::string& text, int times = 1);
     std::vector<std::string> heard();
-
-private:
     void add(std::string text);
 
+private:
     std::mutex mutex_;
     std::condition_variable added_;
     std::vector<std::string> heard_;
+};
+
+// A remote computer's console for its remote commands: notes each line and
+// question in heard ("print TEXT", "confirm TEXT", "ask TEXT", "input TEXT [VALUE]")
+// and answers the questions in turn from answers (nothing: declined; for ASK and
+// CONFIRM any text agrees). Held, it keeps every question waiting until released.
+class scriptedRemoteConsole final : public gremoteConsole {
+public:
+    scriptedRemoteConsole(heardMessages& heard, std::vector<std::optional<std::string>> answers, bool held = false)
+        : heard_(heard), answers_(std::move(answers)), held_(held) {}
+
+    void print(uint32_t command, sclPrintKind kind, const gstr& text) override;
+    bool confirm(uint32_t command, sclQuestionStyle style, const gstr& question) override;
+    bool input(uint32_t command, const gstr& prompt, gstr& value) override;
+    void release();
+
+private:
+    std::optional<std::string> nextAnswer(std::string question);
+
+    heardMessages& heard_;
+    std::vector<std::optional<std::string>> answers_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_;
 };
 
 // A remote computer: its copy of the station, its session and the follow thread.

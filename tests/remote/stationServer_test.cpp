@@ -13,6 +13,7 @@
 #include "remote/remoteRequestClient.h"
 #include "remoteStation.h"
 #include "scl/sclRunningStation.h"
+#include "scl/sclThreadTask.h"
 #include "station/screen.h"
 
 namespace korval {
@@ -184,6 +185,71 @@ TEST_F(stationServer, remoteCommandsRunAtControlLevelOnly) {
     // A program the menu does not offer is no remote command: the connection ends.
     remote->session->runCommand(remoteCommandId(gstr("ANSWER")));
     EXPECT_EQ(remote->ending(), fsocketLost);
+}
+
+// TALK: INFO "hello"; INPUT A$, OK% offering "old"; PRINT OK%; A$; CONFIRM
+// without a flag (a refusal ends it); PRINT "went".
+struct consoleCase {
+    std::vector<std::optional<std::string>> answers;
+    std::vector<std::string> said;
+};
+
+TEST_F(stationServer, aRemoteCommandsConsoleIsCarriedOutOnTheRequestingComputer) {
+    serve();
+    for (const consoleCase& c : {
+             consoleCase{{"Bob", "yes"}, {"info hello", "input \nName? [old]", "print vraiBob", "confirm \nGo?", "print went"}},
+             consoleCase{{std::nullopt, std::nullopt}, {"info hello", "input \nName? [old]", "print fauxold", "confirm \nGo?"}},
+         }) {
+        SCOPED_TRACE(c.said.size());
+        test::heardMessages said;
+        test::scriptedRemoteConsole console(said, c.answers);
+        gsessionOptions options = sessionAt();
+        options.console = &console;
+        std::unique_ptr<remoteCopy> remote = connect(options);
+        remote->session->signOn("u2", password);
+        ASSERT_TRUE(remote->heard.waitFor("status you u2 2"));
+        remote->session->runCommand(remoteCommandId(gstr("TALK")));
+        ASSERT_TRUE(remote->heard.waitFor("command ended"));
+        EXPECT_EQ(said.heard(), c.said);
+    }
+}
+
+TEST_F(stationServer, aRemoteComputerWithoutAConsoleDeclinesTheQuestions) {
+    serve();
+    std::unique_ptr<remoteCopy> remote = connect();
+    remote->session->signOn("u2", password);
+    ASSERT_TRUE(remote->heard.waitFor("status you u2 2"));
+    remote->session->runCommand(remoteCommandId(gstr("TALK")));
+    EXPECT_TRUE(remote->heard.waitFor("command ended"));
+}
+
+// A question nobody answers holds its program only while the peer is there and
+// programs are not forced to end.
+TEST_F(stationServer, aQuestionLeftUnansweredGivesWayWhenThePeerGoesOrProgramsAreForcedToEnd) {
+    serve();
+    for (bool peerGoes : {true, false}) {
+        SCOPED_TRACE(peerGoes);
+        test::heardMessages said;
+        test::scriptedRemoteConsole console(said, {}, true);
+        gsessionOptions options = sessionAt();
+        options.console = &console;
+        std::unique_ptr<remoteCopy> remote = connect(options);
+        // The copy's reader waits in the console: it is let go before the copy ends.
+        const std::unique_ptr<test::scriptedRemoteConsole, void (*)(test::scriptedRemoteConsole*)> letGo(
+            &console, [](test::scriptedRemoteConsole* held) { held->release(); });
+        remote->session->signOn("u2", password);
+        ASSERT_TRUE(remote->heard.waitFor("status you u2 2"));
+        remote->session->runCommand(remoteCommandId(gstr("TALK")));
+        ASSERT_TRUE(said.waitFor("input \nName? [old]"));
+        EXPECT_FALSE(sclThreadTasks::waitForAll(200));
+        if (peerGoes) {
+            remote->session->close();
+            EXPECT_TRUE(sclThreadTasks::waitForAll(5000));
+        } else {
+            EXPECT_TRUE(sclThreadTasks::forceToEnd(nullptr));
+            sclThreadTasks::allowStarts();
+        }
+    }
 }
 
 std::vector<gremoteReply> request(uint16_t port, const char* program, std::vector<gstr> parameters) {

@@ -2,6 +2,7 @@
 #include "remoteCommands.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -20,8 +21,10 @@
 #include "registerWatch.h"
 #include "registers/register.h"
 #include "remote/remoteRequestClient.h"
+#include "remote/peerMessages.h"
 #include "remote/remoteSession.h"
 #include "station/station.h"
+#include "watchConsole.h"
 
 namespace korval {
 
@@ -71,6 +74,16 @@ public:
         case gsignOnAnswer::expired: return line("signed off: the session expired");
         }
     }
+    void commandEnded(const gcommandEnd& end) override {
+        const std::string command = "command " + std::to_string(end.requestId);
+        switch (end.outcome) {
+        case gcommandEnd::how::ended: return line(command + " ended");
+        case gcommandEnd::how::failed:
+            return line(command + " failed: error " + std::to_string(end.errorCode) + " line " +
+                        std::to_string(end.line));
+        case gcommandEnd::how::notPermitted: return line(command + " not permitted");
+        }
+    }
     // --user asked for the sign-on: forcing out a user of lower level is confirmed.
     void confirmationAsked(const gstr& name, const gsha1Digest&) override {
         line("signing on " + std::string(name.view()) + " forces out a user of lower level");
@@ -83,25 +96,31 @@ private:
     std::mutex mutex_;
 };
 
-// "ack SCREEN", "signoff"; others are named on stderr. The thread that reads them
-// may still wait for a line when the watch ends: it shares the session, whose
-// requests then fail as the connection is closed.
-void readCommands(const std::shared_ptr<gremoteSession>& shared) {
+// "ack SCREEN", "signoff", "run PROGRAM"; others are named on stderr. A line that
+// a remote command's question waits for is its answer. The thread that reads them
+// may still wait for a line when the watch ends: it shares the session and the
+// console, whose requests then fail as the connection is closed.
+void readCommands(const std::shared_ptr<gremoteSession>& shared, const std::shared_ptr<gwatchConsole>& console) {
     gremoteSession& session = *shared;
     std::string command;
     while (std::getline(std::cin, command)) {
+        if (console->offer(command)) continue;
         try {
-            if (command.rfind("ack ", 0) == 0) {
+            if (command.rfind("run ", 0) == 0) {
+                const uint32_t id = session.runCommand(remoteCommandId(gstr(std::string_view(command).substr(4))));
+                writeLine(stderr, "korval-station: command " + std::to_string(id) + " sent");
+            } else if (command.rfind("ack ", 0) == 0) {
                 session.acknowledgeScreen(gstr(std::string_view(command).substr(4)));
             } else if (command == "signoff") {
                 session.signOff();
             } else if (!command.empty()) {
-                writeLine(stderr, "korval-station: unknown command " + command + " (ack SCREEN, signoff)");
+                writeLine(stderr, "korval-station: unknown command " + command + " (ack SCREEN, signoff, run PROGRAM)");
             }
         } catch (fsocketError) {
-            return;  // the connection ended; the main thread says why
+            break;  // the connection ended; the main thread says why
         }
     }
+    console->close();
 }
 
 }  // namespace
@@ -131,6 +150,9 @@ int watchStation(const gwatchOptions& options) {
     sessionOptions.station = options.station;
     if (options.version) sessionOptions.version = options.version;
     sessionOptions.images = gwithImages::no;
+    const auto commandConsole =
+        std::make_shared<gwatchConsole>([&lines](const std::string& text) { lines.line(text); }, isatty(STDIN_FILENO) == 1);
+    sessionOptions.console = commandConsole.get();
     const auto shared = std::make_shared<gremoteSession>(copy, sessionOptions, lines);
     gremoteSession& session = *shared;
     lines.session = &session;
@@ -150,7 +172,7 @@ int watchStation(const gwatchOptions& options) {
         fault = session.follow();
         ended = true;
     });
-    std::thread(readCommands, shared).detach();
+    std::thread(readCommands, shared, commandConsole).detach();
     bool interrupted = false;
     while (!ended.load()) {
         const timespec slice{0, 100 * 1000 * 1000};
@@ -159,6 +181,7 @@ int watchStation(const gwatchOptions& options) {
             break;
         }
     }
+    commandConsole->close();
     session.close();
     follower.join();
     if (interrupted) return 0;
