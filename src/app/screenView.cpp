@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/blinkClock.h"
+#include "app/outcomeNotice.h"
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
@@ -25,7 +26,6 @@ namespace korval {
 
 namespace {
 
-constexpr int outcomePollMs = 20;
 // Where the keyboard opens the menu: the client area's corner plus 5 pixels.
 constexpr QPoint keyboardMenuOffset(5, 5);
 
@@ -244,15 +244,7 @@ void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    auto* poll = new QTimer(this);
-    auto pending = std::make_shared<goperatorOperations::outcome>(std::move(outcome));
-    connect(poll, &QTimer::timeout, this, [this, poll, pending, registerName] {
-        if (pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        poll->deleteLater();
-        const QString text = refusalText(pending->get(), registerName);
-        if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
-    });
-    poll->start(outcomePollMs);
+    noticeOutcome(this, std::move(outcome), registerName);
 }
 
 }  // namespace korval
