@@ -80,8 +80,8 @@ galarmList::galarmList(galarmListServices services, QWidget* parent)
     rows_->setRootIsDecorated(false);
     rows_->setUniformRowHeights(true);
     rows_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    rows_->header()->setStretchLastSection(false);
-    rows_->header()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    rows_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    rows_->setMinimumWidth(460);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(text_, 1);
@@ -155,7 +155,7 @@ void galarmList::rebuild() {
     rows_->clear();
     for (const galarmEntry& entry : shown_) {
         auto* item = new QTreeWidgetItem(rows_);
-        item->setText(timeColumn, QLocale().toString(entry.since, QLocale::ShortFormat));
+        item->setText(timeColumn, entry.since.toString(QStringLiteral("dd/MM HH:mm:ss")));
         item->setText(stationColumn, entry.station);
         item->setText(nameColumn, entry.name);
         item->setText(stateColumn, alarmStateText(entry.state));
@@ -164,9 +164,6 @@ void galarmList::rebuild() {
             for (int c = 0; c < rows_->columnCount(); ++c) item->setForeground(c, QColor(0xC0, 0, 0));
         }
         item->setSelected(selected.count(entry.target) != 0);
-    }
-    for (int c = 0; c < rows_->columnCount(); ++c) {
-        if (c != nameColumn) rows_->resizeColumnToContents(c);
     }
     acknowledge_->setEnabled(!rows_->selectedItems().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 
 #include "app/alarmList.h"
 #include "app/mainWindow.h"
@@ -45,12 +46,24 @@ void addAlarmMenu(gmainWindow& window) {
     QAction* list = window.alarmList()->toggleViewAction();
     list->setText(QStringLiteral("&Liste des alarmes"));
     menu->addAction(list);
-    QObject::connect(menu, &QMenu::aboutToShow, &window, [&window, screen, all, next] {
+    // The toolbar shows two of them: their rule is applied as the child windows
+    // change (a station opened or closed changes them too) and as the menu opens.
+    const auto enable = [&window, screen, all, next] {
         const bool running = window.runtime() != nullptr;
         screen->setEnabled(running && activeView(window));
         all->setEnabled(running);
         next->setEnabled(running);
-    });
+    };
+    QObject::connect(menu, &QMenu::aboutToShow, &window, enable);
+    QObject::connect(window.mdiArea(), &QMdiArea::subWindowActivated, &window, enable);
+    enable();
+}
+
+void addAlarmTools(gmainWindow& window, QToolBar& bar) {
+    bar.addSeparator();
+    for (const char* name : {"acknowledgeScreen", "nextAlarm"}) {
+        if (auto* action = window.findChild<QAction*>(QString::fromLatin1(name))) bar.addAction(action);
+    }
 }
 
 }  // namespace korval

@@ -4,11 +4,15 @@
 // keyboard; a refusal is shown once the operation answered.
 #pragma once
 
+class QToolBar;
+
 namespace korval {
 
 class gmainWindow;
 
 void addAlarmMenu(gmainWindow& window);
+// "Acquitter alarmes" and "Afficher alarme suivante" on the toolbar (after the menu).
+void addAlarmTools(gmainWindow& window, QToolBar& bar);
 // "Acquitter toutes les alarmes".
 void acknowledgeAllAlarms(gmainWindow& window);
 

@@ -138,7 +138,7 @@ QWidget* glogSettingsDialog::printerPage() {
     form->addRow(QStringLiteral("&Vitesse :"), baud_);
     form->addRow(QStringLiteral("&Bits de données :"), dataBits_);
     form->addRow(QStringLiteral("Pa&rité :"), parity_);
-    form->addRow(QStringLiteral("Bits d'a&rrêt :"), stopBits_);
+    form->addRow(QStringLiteral("Bits d'arrê&t :"), stopBits_);
     form->addRow(QStringLiteral("&Contrôle de flux :"), flow_);
     form->addRow(QStringLiteral("&Fin de ligne :"), lineTerm_);
     form->addRow(QStringLiteral("&Délai avant impression :"), loadDelay_);

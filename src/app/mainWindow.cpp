@@ -213,6 +213,7 @@ void gmainWindow::createToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Barre d'outils"));
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->addActions({actions_->open, actions_->print, actions_->fit});
+    addAlarmTools(*this, *bar);
     viewMenu_->addAction(bar->toggleViewAction());
 }
 

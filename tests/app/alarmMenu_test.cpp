@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <atomic>
 #include <fstream>
@@ -149,6 +150,9 @@ TEST_F(alarmsInTheWindow, theMenuCarriesTheAlarmCommands) {
     }
     EXPECT_EQ(texts, (QStringList{"&Acquitter alarmes", "Acquitter &toutes les alarmes", "Afficher alarme &suivante",
                                   "&Liste des alarmes"}));
+    auto* bar = window->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->actions().contains(alarms->findChild<QAction*>(QStringLiteral("nextAlarm"))));
     // The active window's screen: DOOR acknowledged, FAN (on the other screen) not.
     setAlarm("DOOR", true);
     setAlarm("FAN", true);
@@ -174,6 +178,17 @@ TEST_F(alarmsInTheWindow, theAlarmSoundsAgainUntilEveryAlarmIsAcknowledged) {
     const int after = alarmSounds;
     QTest::qWait(200);
     EXPECT_EQ(alarmSounds, after);
+}
+
+TEST_F(alarmsInTheWindow, aNewAlarmRestoresTheWindowOnlyWithActivateOnAlarm) {
+    window->showMinimized();
+    setAlarm("DOOR", true);
+    QTest::qWait(100);
+    EXPECT_TRUE(window->isMinimized());
+
+    context.settings.activateOnAlarm = true;
+    setAlarm("FAN", true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isMinimized(); }));
 }
 
 TEST(alarmSoundRepeat, soundsEachPeriodOnlyWhileEnabledAndAnAlarmIsUnacknowledged) {
@@ -214,8 +229,10 @@ TEST_F(alarmsInTheWindow, theAlarmListShowsEveryRegisterInAlarmNewestFirst) {
     EXPECT_EQ(list.shown()[0].station, QStringLiteral("alarms.stn"));
     EXPECT_EQ(list.rows()->topLevelItem(1)->text(3), QStringLiteral("En alarme"));
     EXPECT_EQ(list.rows()->topLevelItem(0)->text(4), QStringLiteral("Non"));
-    list.resize(620, 200);
+    window->resize(1100, 700);
+    QApplication::processEvents();
     test::saveDialogScreenshot(list, QStringLiteral("alarmList"));
+    test::saveDialogScreenshot(*window, QStringLiteral("mainWindowWithAlarmList"));
 
     setAlarm("DOOR", false);  // not latching: back to normal, out of the list
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.shown().size() == 1; }));
