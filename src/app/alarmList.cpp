@@ -104,7 +104,13 @@ galarmList::galarmList(galarmListServices services, QWidget* parent)
         if (row >= 0 && size_t(row) < shown_.size()) emit showRegisterRequested(shown_[size_t(row)].target);
     });
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, this, &galarmList::refresh);
+    // Hidden, the list reads nothing on its own: it is read again as it shows.
+    connect(timer, &QTimer::timeout, this, [this] {
+        if (isVisible()) refresh();
+    });
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) refresh();
+    });
     timer->start(refreshPeriodMs);
     acknowledge_->setEnabled(false);
     refresh();

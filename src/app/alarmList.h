@@ -7,11 +7,12 @@
 // Threads: the list lives on the user-interface thread, which owns the station's
 // structure and alone reads it here (each register flag is atomic, written on the
 // processing queue). New alarms reach it as queued calls from the window
-// (alarmRaised), with the time taken on the thread that raised them; a timer of
-// its own thread picks up acknowledgements and returns to normal. A register
-// pointer of a queued call is only compared, never followed: the station it came
-// from may be gone. Acknowledging goes through the operator operations as the
-// local keyboard; the answer is awaited by a timer, never by blocking.
+// (alarmRaised), with the time taken on the thread that raised them; while it
+// shows, a timer of its own thread picks up acknowledgements and returns to
+// normal. A register pointer of a queued call is only compared, never followed:
+// the station it came from may be gone. Acknowledging goes through the operator
+// operations as the local keyboard; the answer is awaited by a timer, never by
+// blocking.
 #pragma once
 
 #include <QDateTime>

@@ -288,7 +288,10 @@ TEST_F(alarmsInTheWindow, theAlarmListAcknowledgesWithThePrivilegeCheck) {
     signOn();
     list.rows()->topLevelItem(0)->setSelected(true);
     list.acknowledgeSelected();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.shown().size() == 1 && list.shown()[0].acknowledged; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        list.refresh();
+        return list.shown().size() == 1 && list.shown()[0].acknowledged;
+    }));
     EXPECT_TRUE(reg("DOOR").acknowledged());
     EXPECT_EQ(list.rows()->topLevelItem(0)->text(4), QStringLiteral("Oui"));
 }
