@@ -241,6 +241,7 @@ void gmainWindow::createLogBar() {
         if (floating) logBar_->resize(context_.settings.logBarFloatWidth, context_.settings.logBarFloatHeight);
     });
     viewMenu_->addAction(logBar_->toggleViewAction());
+    viewMenu_->addAction(alarmList_->toggleViewAction());
     context_.log.setWindow(logBar_);
 }
 
