@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "users/security.h"
 
@@ -30,6 +32,8 @@ public:
     guserAdministration(gsecurity& security, gsettingsStore& machine, gsignOnSource place = gsignOnSource::local());
 
     bool permitted() const;
+    std::vector<guserListing> users() const { return security_.users(); }
+    const gprivilegeLevels& levels() const { return security_.levels(); }
     // The name signed on at this place; empty when nobody is.
     std::string signedOnName() const;
 
