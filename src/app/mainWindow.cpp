@@ -352,7 +352,7 @@ void gmainWindow::unload() {
 // Child windows -------------------------------------------------------------------
 
 CScreenView* gmainWindow::makeView(gscreen& screen) {
-    auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr});
+    auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr, context_.ui});
     connect(this, &gmainWindow::securityChanged, view, &CScreenView::refresh);
     connect(view, &CScreenView::commandRequested, this, [this, view](CViewCommand command) { viewCommand(view, command); });
     return view;
