@@ -32,7 +32,10 @@ CUserAdministrationDialog::CUserAdministrationDialog(guserAdministration& users,
     list_->setObjectName(QStringLiteral("users"));
     list_->setHeaderLabels({QStringLiteral("Usager"), QStringLiteral("Niveau"), QStringLiteral("Durée du poste")});
     list_->setRootIsDecorated(false);
+    list_->header()->setStretchLastSection(false);
     list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    list_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     auto* buttons = new QVBoxLayout;
     auto button = [&](const QString& text, void (CUserAdministrationDialog::*command)()) {
         auto* push = new QPushButton(text, this);
