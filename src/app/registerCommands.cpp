@@ -22,6 +22,13 @@ void runDialog(CRegisterDialog& dialog, const std::function<void(goperatorOperat
     for (goperatorOperations::outcome& outcome : dialog.outcomes()) await(std::move(outcome));
 }
 
+template <class Dialog>
+void runDialog(QWidget& parent, goperatorOperations& operations, gregister& target, goperatorInterface& ui,
+               const std::function<void(goperatorOperations::outcome)>& await) {
+    Dialog dialog(operations, target, ui, &parent);
+    runDialog(dialog, await);
+}
+
 }  // namespace
 
 gprivilege privilegeOf(gregisterOperation operation) {
@@ -57,21 +64,9 @@ void runRegisterCommand(QWidget& parent, const gregisterMenuItem& item, goperato
                   });
         return;
     }
-    case gregisterOperation::setLimits: {
-        CLimitsDialog dialog(operations, target, ui, &parent);
-        runDialog(dialog, await);
-        return;
-    }
-    case gregisterOperation::setDelay: {
-        CResponseDelayDialog dialog(operations, target, ui, &parent);
-        runDialog(dialog, await);
-        return;
-    }
-    case gregisterOperation::configure: {
-        CConfigureDialog dialog(operations, target, ui, &parent);
-        runDialog(dialog, await);
-        return;
-    }
+    case gregisterOperation::setLimits: runDialog<CLimitsDialog>(parent, operations, target, ui, await); return;
+    case gregisterOperation::setDelay: runDialog<CResponseDelayDialog>(parent, operations, target, ui, await); return;
+    case gregisterOperation::configure: runDialog<CConfigureDialog>(parent, operations, target, ui, await); return;
     }
 }
 

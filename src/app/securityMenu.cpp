@@ -53,7 +53,10 @@ bool runSecurityCommand(CSecurityCommand command, QWidget& window, gdesktopConte
         dialog = std::make_unique<CNetworkOptionsDialog>(users, context.ui, &window);
         break;
     }
-    dialog->exec();
+    // What the screens show may hang on a privilege's level.
+    if (dialog->exec() == QDialog::Accepted && command == CSecurityCommand::privileges) {
+        if (auto* main = qobject_cast<gmainWindow*>(&window)) emit main->securityChanged();
+    }
     return true;
 }
 

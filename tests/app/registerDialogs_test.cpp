@@ -68,7 +68,7 @@ protected:
     std::optional<std::string> stored(const char* registerName, const char* value) {
         return settings->readText(gregisterSettings::keyOf("dialogs.stn", gstr(registerName)), value);
     }
-    // Presses OK after typing each box's text; the confirmation is answered Yes.
+    // Types each box's text.
     static void fill(QWidget& dialog, const std::vector<std::pair<const char*, QString>>& boxes) {
         for (const auto& [name, text] : boxes) dialog.findChild<QLineEdit*>(QString::fromUtf8(name))->setText(text);
     }
@@ -79,17 +79,30 @@ protected:
         return answers;
     }
 
+    struct invalidCase {
+        std::vector<std::pair<const char*, QString>> boxes;
+        std::string_view message;
+        const char* fault;  // the box emptied and focused
+    };
+    // Types the case's boxes and presses OK: only its message is shown, its box is
+    // emptied, the dialog stays open and nothing is posted.
+    void expectRefused(CRegisterDialog& dialog, const invalidCase& c) {
+        dialog.show();
+        fill(dialog, c.boxes);
+        dialog.accept();
+        ASSERT_EQ(ui.shown.size(), 1u) << c.fault;
+        EXPECT_EQ(ui.shown[0], c.message);
+        ui.shown.clear();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.fault)->text().isEmpty()) << c.fault;
+        EXPECT_TRUE(dialog.outcomes().empty());
+    }
+
     std::unique_ptr<gsecurity> security;
     std::unique_ptr<gstationRuntime> runtime;
 };
 
 const std::vector<goperationOutcome> oneDone{goperationOutcome::done};
-
-struct invalidCase {
-    std::vector<std::pair<const char*, QString>> boxes;
-    std::string_view message;
-    const char* fault;  // the box emptied and focused
-};
 
 TEST_F(registerDialogs, limitsMustBeNumbersAndApplyOnceConfirmed) {
     const invalidCase cases[] = {
@@ -99,15 +112,7 @@ TEST_F(registerDialogs, limitsMustBeNumbersAndApplyOnceConfirmed) {
     };
     for (const invalidCase& c : cases) {
         CLimitsDialog dialog(ops(), reg("VOLTS"), ui);
-        dialog.show();
-        fill(dialog, c.boxes);
-        dialog.accept();
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0], c.message);
-        ui.shown.clear();
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.fault)->text().isEmpty());
-        EXPECT_TRUE(dialog.outcomes().empty());
+        expectRefused(dialog, c);
     }
 
     CLimitsDialog dialog(ops(), reg("VOLTS"), ui);
@@ -137,14 +142,7 @@ TEST_F(registerDialogs, calibrationShowsThePointsAndAddsOrDeletesThemOnceConfirm
     };
     for (const invalidCase& c : cases) {
         CCalibrationDialog dialog(ops(), reg("VOLTS"), *now, ui);
-        dialog.show();
-        fill(dialog, c.boxes);
-        dialog.accept();
-        ASSERT_EQ(ui.shown.size(), 1u);
-        EXPECT_EQ(ui.shown[0], c.message);
-        ui.shown.clear();
-        EXPECT_TRUE(dialog.findChild<QLineEdit*>(c.fault)->text().isEmpty());
-        EXPECT_TRUE(dialog.outcomes().empty());
+        expectRefused(dialog, c);
     }
 
     CCalibrationDialog dialog(ops(), reg("VOLTS"), *now, ui);
@@ -171,12 +169,7 @@ TEST_F(registerDialogs, calibrationShowsThePointsAndAddsOrDeletesThemOnceConfirm
 TEST_F(registerDialogs, theResponseDelayIsAWholeNumberOfMillisecondsFromZero) {
     for (const char* wrong : {"-1", "1.5", "abc", "99999999999"}) {
         CResponseDelayDialog dialog(ops(), reg("DOOR"), ui);
-        fill(dialog, {{"delay", wrong}});
-        dialog.accept();
-        ASSERT_EQ(ui.shown.size(), 1u) << wrong;
-        EXPECT_EQ(ui.shown[0], newValueNotANumber);
-        ui.shown.clear();
-        EXPECT_TRUE(dialog.outcomes().empty());
+        expectRefused(dialog, {{{"delay", wrong}}, newValueNotANumber, "delay"});
     }
     CResponseDelayDialog dialog(ops(), reg("DOOR"), ui);
     dialog.show();
