@@ -89,6 +89,7 @@ protected:
     plog log{ui};
     std::unique_ptr<gsecurity> security = openSecurity();
     guserAdministration administration{*security, machine};
+    gdesktopContext context{ui, machine, user, log, security.get(), nullptr, {}, 100, {}, std::chrono::milliseconds(200)};
 };
 
 TEST_F(securityDialogs, signOnTakesAValidPairAndKeepsTheDialogOpenOnAWrongOne) {
@@ -162,7 +163,6 @@ TEST_F(securityDialogs, changingOnesPasswordChecksTheOldOneTheVerificationAndThe
 }
 
 TEST_F(securityDialogs, changingOnesPasswordNeedsSomeoneSignedOnHere) {
-    gdesktopContext context{ui, machine, user, log, security.get()};
     QWidget window;
     EXPECT_FALSE(runSecurityCommand(CSecurityCommand::changePassword, window, context));
     EXPECT_EQ(lastShown(), userMessage::notPermitted.text);
@@ -322,7 +322,6 @@ TEST_F(securityDialogs, networkOptionsAreStoredForTheNextStart) {
 }
 
 TEST_F(securityDialogs, administrationIsRefusedBelowTheAdministratorsLevelAndOpensAtIt) {
-    gdesktopContext context{ui, machine, user, log, security.get()};
     QWidget window;
     const CSecurityCommand commands[] = {CSecurityCommand::users, CSecurityCommand::privileges,
                                          CSecurityCommand::networkOptions};
