@@ -13,9 +13,15 @@
 
 namespace korval {
 
+namespace {
+// Room for a register's name or a log string in a box without scrolling it.
+constexpr int formWidth = 380;
+}  // namespace
+
 CFormDialog::CFormDialog(const QString& title, goperatorInterface& ui, QWidget* parent)
     : QDialog(parent), ui_(ui), form_(new QFormLayout) {
     setWindowTitle(title);
+    setMinimumWidth(formWidth);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

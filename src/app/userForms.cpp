@@ -61,12 +61,12 @@ CUserEditDialog::CUserEditDialog(guserAdministration& users, const guserListing&
     hours_->setObjectName(QStringLiteral("hours"));
     hours_->setRange(0, mostHours);
     hours_->setValue(totalMinutes / minutesPerHour);
-    addRow(QStringLiteral("Durée du poste, heures :"), hours_);
+    addRow(QStringLiteral("Durée du poste (heures) :"), hours_);
     minutes_ = new QSpinBox(this);
     minutes_->setObjectName(QStringLiteral("minutes"));
     minutes_->setRange(0, minutesPerHour - 1);
     minutes_->setValue(totalMinutes % minutesPerHour);
-    addRow(QStringLiteral("minutes :"), minutes_);
+    addRow(QStringLiteral("Durée du poste (minutes) :"), minutes_);
     addNote(QStringLiteral("Une durée de 0 : le poste ne se termine pas de lui-même."));
 }
 
