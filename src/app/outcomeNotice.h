@@ -10,8 +10,8 @@ class QWidget;
 
 namespace korval {
 
-// Polls the answer on a timer of parent's thread (parent owns the timer); shows
-// refusalText's message over parent when the operation did not happen.
+// Once the answer came (whenReady, on parent's thread), shows refusalText's message
+// over parent when the operation did not happen.
 void noticeOutcome(QWidget* parent, goperatorOperations::outcome outcome, const QString& registerName);
 
 }  // namespace korval
