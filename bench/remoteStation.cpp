@@ -3,8 +3,9 @@
 // the same bytes (target at most 3x). Fan-out: one register changing as fast as the
 // processing queue allows with 10 remote computers following, in deliveries per
 // second; and paced at 1,000 changes a second, the median time from the change on
-// the queue to its delivery (target under 0.15 ms). The broker comparison of the
-// fan-out target is not measured here.
+// the queue to its delivery (target under 0.15 ms). The fan-out is compared in the
+// same run with mosquitto's delivering 40-byte messages to 10 subscribers for as
+// long (target at least its rate); without the broker that line says it was skipped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "benchHome.h"
+#include "brokerFanOut.h"
 #include "net/listeningSocket.h"
 #include "net/memoryStream.h"
 #include "platform/consoleOperator.h"
@@ -208,12 +210,16 @@ struct follower {
 };
 
 double nextValue = 1;
+// What the fan-out benchmark measured, for the comparison with the broker.
+double fanOutDeliveries = 0;
+double fanOutSeconds = 0;
 
 void BM_fanOutToTenRemoteComputers(benchmark::State& state) {
     std::vector<std::unique_ptr<follower>> all;
     for (int i = 0; i < followers; ++i) all.push_back(std::make_unique<follower>());
     constexpr int changesPerRound = 10000;
     uint64_t expected = 0;
+    double measured = 0;
     for (auto _ : state) {
         expected += changesPerRound;
         const auto start = clock_type::now();
@@ -221,8 +227,12 @@ void BM_fanOutToTenRemoteComputers(benchmark::State& state) {
             for (int i = 0; i < changesPerRound; ++i) fixture->changing->store(nextValue++);
         });
         for (auto& one : all) one->heard.waitFor(expected);
-        state.SetIterationTime(seconds(clock_type::now() - start));
+        const double took = seconds(clock_type::now() - start);
+        state.SetIterationTime(took);
+        measured += took;
     }
+    fanOutSeconds = measured;
+    fanOutDeliveries = double(expected) * followers;
     state.counters["deliveries/s"] = benchmark::Counter(double(expected) * followers, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_fanOutToTenRemoteComputers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -263,6 +273,19 @@ double stateRatio() {
     return seconds(protocol) / seconds(raw);
 }
 
+void compareWithBroker() {
+    if (fanOutSeconds <= 0) return;
+    const double ours = fanOutDeliveries / fanOutSeconds;
+    std::printf("fan-out to 10 remote computers: %.0f deliveries/s\n", ours);
+    const bench::brokerRate broker = bench::measureBrokerFanOut(std::chrono::duration<double>(std::max(fanOutSeconds, 1.0)));
+    if (!broker.deliveriesPerSecond) {
+        std::printf("broker comparison skipped: %s\n", broker.skipped.c_str());
+        return;
+    }
+    std::printf("mosquitto fan-out to 10 subscribers, 40-byte messages: %.0f deliveries/s\n", *broker.deliveriesPerSecond);
+    std::printf("fan-out over mosquitto's: %.2fx (target at least 1.0)\n", ours / *broker.deliveriesPerSecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,6 +298,7 @@ int main(int argc, char** argv) {
     std::printf("state transfer over a raw copy of its bytes: %.1fx (target at most 3x)\n", stateRatio());
     std::printf("median change-to-delivery at 1,000 changes/s, 10 remote computers: %.3f ms (target under 0.15 ms)\n",
                 medianLatencyMs());
+    compareWithBroker();
     b.server.reset();
     b.runtime->stop(std::chrono::milliseconds(0));
     b.runtime.reset();
