@@ -8,6 +8,8 @@
 // long (target at least its rate); without the broker that line says it was skipped.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -263,14 +265,36 @@ double medianLatencyMs() {
     return delays[delays.size() / 2] / 1e6;
 }
 
-double stateRatio() {
+clock_type::duration median(std::vector<clock_type::duration> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// The processor time of every thread of this program, in seconds.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct transferRatios {
+    double elapsed;    // medians of interleaved rounds: a busy machine stretches single rounds many times over
+    double processor;  // both sides' threads, which a busy machine stretches far less
+};
+
+transferRatios stateRatios() {
     const std::vector<uint8_t> bytes = stateBytes();
-    clock_type::duration protocol{}, raw{};
-    for (int i = 0; i < 5; ++i) {
-        protocol += stateTransferRound();
-        raw += rawCopyRound(bytes);
+    std::vector<clock_type::duration> protocol, raw;
+    double protocolProcessor = 0, rawProcessor = 0;
+    for (int i = 0; i < 15; ++i) {
+        double before = processSeconds();
+        protocol.push_back(stateTransferRound());
+        double after = processSeconds();
+        protocolProcessor += after - before;
+        raw.push_back(rawCopyRound(bytes));
+        rawProcessor += processSeconds() - after;
     }
-    return seconds(protocol) / seconds(raw);
+    return {seconds(median(protocol)) / seconds(median(raw)), protocolProcessor / rawProcessor};
 }
 
 void compareWithBroker() {
@@ -295,7 +319,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("state transfer over a raw copy of its bytes: %.1fx (target at most 3x)\n", stateRatio());
+    const transferRatios state = stateRatios();
+    std::printf("state transfer over a raw copy of its bytes: %.1fx (target at most 3x); in processor time %.1fx\n",
+                state.elapsed, state.processor);
     std::printf("median change-to-delivery at 1,000 changes/s, 10 remote computers: %.3f ms (target under 0.15 ms)\n",
                 medianLatencyMs());
     compareWithBroker();

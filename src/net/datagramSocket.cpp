@@ -66,7 +66,8 @@ void fdatagramSocket::sendTo(const void* buffer, uint32_t length, gsocketAddress
                    sizeof address);
 }
 
-bool fdatagramSocket::receiveFrom(void* buffer, uint32_t length, gsocketAddress& sender) {
+bool fdatagramSocket::receiveFrom(void* buffer, uint32_t length, gsocketAddress& sender,
+                                  std::optional<std::chrono::steady_clock::time_point> deadline) {
     if (descriptor_ < 0) return false;
     // One byte more than asked for shows an oversized datagram, which is skipped.
     std::vector<char> datagram(size_t(length) + 1);

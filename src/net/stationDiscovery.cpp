@@ -20,7 +20,7 @@ constexpr size_t rememberedSlots = 25;
 gdiscoverySettings gdiscoverySettings::read(const gsettingsStore& user) {
     gdiscoverySettings settings;
     settings.showLocalOnly = readSettingsFlag(user, settingsKey, "ShowLocalOnly", false);
-    const std::vector<uint8_t> slots = user.readBinary(settingsKey, "RemoteHostAddresses").value_or({});
+    const std::vector<uint8_t> slots = user.readBinary(settingsKey, "RemoteHostAddresses").value_or(std::vector<uint8_t>{});
     for (size_t at = 0; at + 4 <= slots.size() && at / 4 < rememberedSlots; at += 4) {
         const uint32_t address = uint32_t(slots[at]) << 24 | uint32_t(slots[at + 1]) << 16 |
                                  uint32_t(slots[at + 2]) << 8 | slots[at + 3];
