@@ -51,7 +51,7 @@ constexpr int subscribers = 10;
 constexpr int messageBytes = 40;
 // Messages the publisher may have sent ahead of the slowest subscriber: enough to
 // keep every connection busy, few enough that nothing piles up in memory.
-constexpr uint64_t window = 2000;
+constexpr uint64_t window = 10000;
 const char* const topic = "korval/bench";
 
 inline uint16_t freeLoopbackPort() {
