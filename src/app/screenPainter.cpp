@@ -40,7 +40,7 @@ QRectF boxInside(const ggraphicObject& object, const QPen& pen) {
 
 void drawBox(QPainter& painter, const ggraphicObject& object, gdrawnKind shape, const std::optional<gfillStyle>& fill,
              const std::optional<glineStyle>& line) {
-    const QPen pen = linePen(line);
+    const QPen& pen = linePen(line);
     painter.setPen(pen);
     painter.setBrush(fillBrush(fill));
     if (shape == gdrawnKind::ellipse) {
@@ -142,7 +142,10 @@ void drawControl(QPainter& painter, const gscreenControl& control) {
     drawText(painter, box, caption, qText(control.caption()));
 }
 
+// Each kind sets the pen, brush, font and smoothing it draws with, from the
+// plain state: objects are drawn without a save and restore of the painter each.
 void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase phase) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
     switch (object.kind()) {
         case gdrawnKind::ellipse:
         case gdrawnKind::rectangle: {
@@ -260,9 +263,7 @@ void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& st
         painter.fillRect(part, background);
         for (const auto& [object, objectPart] : meeting) {
             if (!objectPart.intersects(part)) continue;
-            painter.save();
             drawObject(painter, *object, state.phase);
-            painter.restore();
         }
         painter.restore();
     }
