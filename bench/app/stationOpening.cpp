@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -137,7 +138,8 @@ double median(std::vector<spent> values, double spent::*part) {
 // Each round checks the file, then opens it in the window and closes it again;
 // the ratio is of the medians.
 void openToFirstScreen(benchmark::State& state) {
-    gdesktopContext context{fixture->ui, fixture->machine, fixture->user, fixture->log, &fixture->security};
+    gdesktopContext context{fixture->ui, fixture->machine, fixture->user, fixture->log, &fixture->security, nullptr,
+                            {},          100,              {},            std::chrono::milliseconds(10000)};
     gmainWindow window(context);
     window.resize(1400, 950);
     window.show();
