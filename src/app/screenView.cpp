@@ -57,6 +57,7 @@ CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* paren
     updateScrollBars();
     connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
     screen_.addWatcher(*this);
+    services_.blink.wake();
 }
 
 CScreenView::~CScreenView() {
@@ -80,6 +81,7 @@ void CScreenView::copyToClipboard() const { QApplication::clipboard()->setImage(
 void CScreenView::refresh() {
     updateScrollBars();
     viewport()->update();
+    services_.blink.wake();
 }
 
 QPoint CScreenView::viewportOrigin() const {
@@ -133,10 +135,17 @@ void CScreenView::repaintChanges() {
         changes.swap(changes_);
     }
     for (const QRect& area : changes) viewport()->update(toViewport(area));
+    // The change may have started a blink.
+    services_.blink.wake();
 }
 
 void CScreenView::repaintBlinking() {
-    for (const QRect& area : blinkingAreas(screen_, paintState())) viewport()->update(toViewport(area));
+    const std::vector<QRect> blinking = blinkingAreas(screen_, paintState());
+    if (blinking.empty()) return;
+    services_.blink.noteBlinking();
+    QRegion region;
+    for (const QRect& area : blinking) region += toViewport(area);
+    viewport()->update(region);
 }
 
 void CScreenView::contextMenuEvent(QContextMenuEvent* event) {
