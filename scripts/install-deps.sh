@@ -15,7 +15,7 @@ packages=(
   bwbasic yabasic
   # The MQTT bridge's client library, and the broker its tests and the remote
   # station benchmark run.
-  mosquitto libmosquitto-dev
+  mosquitto mosquitto-clients libmosquitto-dev
 )
 
 missing=()
