@@ -2,6 +2,7 @@
 #include "mqtt/mqttBridge.h"
 
 #include <mosquitto.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +25,15 @@ constexpr std::chrono::seconds longestRetry{30};
 constexpr std::chrono::seconds drainTime{1};
 constexpr size_t batchSize = 256;
 const std::string online = "online";
+
+// The time of a change, to a few milliseconds: the coarse clock costs the queue
+// next to nothing.
+std::chrono::system_clock::time_point changeTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec)));
+}
 const std::string offline = "offline";
 
 void initLibrary() {
@@ -67,7 +77,7 @@ void gmqttBridge::start() {
     services_.runtime.queue().postJob(
         [this] {
             const auto now = std::chrono::system_clock::now();
-            services_.station.registers().forEach([&](gregister& reg) { storeState(reg, now); });
+            services_.station.registers().forEach([&](gregister& reg) { list(slotOf(reg), now); });
         },
         gjobWait::untilDone);
     thread_ = std::thread([this] { run(); });
@@ -94,6 +104,8 @@ void gmqttBridge::stop() {
     mosquitto_disconnect(client_);
     mosquitto_loop_stop(client_, false);
     looping_ = false;
+    // A job a connection posted has run once this one has (or the queue is closed).
+    services_.runtime.queue().postJob([] {}, gjobWait::untilDone);
 }
 
 bool gmqttBridge::connected() const {
@@ -103,23 +115,39 @@ bool gmqttBridge::connected() const {
 
 void gmqttBridge::stateChanged(gregister& changed, uint8_t opcode) {
     if (next_) next_->stateChanged(changed, opcode);
-    storeState(changed, std::chrono::system_clock::now());
+    list(slotOf(changed), changeTime());
 }
 
-void gmqttBridge::storeState(gregister& reg, std::chrono::system_clock::time_point at) {
-    // Only the processing queue builds payloads, so its buffer is reused.
-    thread_local std::string built;
-    writeRegisterPayload(built, reg, at);
-    std::lock_guard hold(lock_);
-    auto [where, added] = slotOf_.try_emplace(&reg, slots_.size());
-    if (added) slots_.push_back({topics_.registerTopic(reg.name().view()), {}, false});
-    slot& one = slots_[where->second];
-    one.payload.swap(built);
-    if (!one.pending) {
-        one.pending = true;
-        changed_.push_back(where->second);
-    }
+gmqttBridge::slot& gmqttBridge::slotOf(gregister& reg) {
+    if (lastSlot_ && lastSlot_->reg == &reg) return *lastSlot_;
+    auto [where, added] = slotIndex_.try_emplace(&reg, slots_.size());
+    if (added) slots_.push_back({&reg, topics_.registerTopic(reg.name().view()), {}, false});
+    lastSlot_ = &slots_[where->second];
+    return *lastSlot_;
+}
+
+void gmqttBridge::list(slot& one, std::chrono::system_clock::time_point at) {
+    one.changedAt = at;
+    if (one.listed) return;
+    one.listed = true;
+    listed_.push_back(&one);
+    if (registersListed_.exchange(true)) return;
+    // Under the lock, so that the bridge's thread cannot miss it between its test
+    // and its wait.
+    { std::lock_guard hold(lock_); }
     wake_.notify_one();
+}
+
+void gmqttBridge::buildListed(size_t room, std::vector<outgoing>& batch) {
+    while (batch.size() < room && !listed_.empty()) {
+        slot& one = *listed_.front();
+        listed_.pop_front();
+        one.listed = false;
+        outgoing message{&one.topic, {}, true, settings_.qos};
+        writeRegisterPayload(message.payload, *one.reg, one.changedAt);
+        batch.push_back(std::move(message));
+    }
+    if (listed_.empty()) registersListed_ = false;
 }
 
 void gmqttBridge::forwardEvent(const gloggedEvent& event) {
@@ -185,26 +213,26 @@ void gmqttBridge::run() {
 
 std::vector<gmqttBridge::outgoing> gmqttBridge::take(const std::chrono::steady_clock::time_point* drainUntil) {
     std::vector<outgoing> batch;
-    uint64_t dropped = 0;
+    size_t room = 0;
     {
         std::unique_lock hold(lock_);
-        const auto ready = [this] {
-            return connected_ && inFlight_ < window && (!changed_.empty() || !events_.empty());
-        };
+        const auto pending = [this] { return (registersListed_ && !queueClosed_) || !events_.empty(); };
+        const auto ready = [&] { return connected_ && inFlight_ < window && pending(); };
         if (!drainUntil) {
             wake_.wait(hold, [&] { return stopping_ || ready(); });
             if (stopping_) return batch;
-        } else {
-            const auto done = [&] { return ready() || !connected_ || (changed_.empty() && events_.empty()); };
-            if (!wake_.wait_until(hold, *drainUntil, done) || !ready()) return batch;
+        } else if (!wake_.wait_until(hold, *drainUntil, [&] { return ready() || !connected_ || !pending(); }) ||
+                   !ready()) {
+            return batch;
         }
-        const size_t room = std::min<size_t>(batchSize, size_t(window - inFlight_));
-        while (batch.size() < room && !changed_.empty()) {
-            slot& one = slots_[changed_.front()];
-            changed_.pop_front();
-            one.pending = false;
-            batch.push_back({&one.topic, one.payload, true, settings_.qos});
-        }
+        room = std::min<size_t>(batchSize, size_t(window - inFlight_));
+    }
+    if (registersListed_ && !queueClosed_) {
+        queueClosed_ = !services_.runtime.queue().postJob([&] { buildListed(room, batch); }, gjobWait::untilDone);
+    }
+    uint64_t dropped = 0;
+    {
+        std::lock_guard hold(lock_);
         while (batch.size() < room && !events_.empty()) {
             batch.push_back({&eventsTopic_, std::move(events_.front()), false, 1});
             events_.pop_front();
@@ -265,13 +293,11 @@ void gmqttBridge::onConnect(mosquitto* client, void* self, int code) {
         // Messages of the last connection were lost with it, without callbacks;
         // the status just sent is the one outstanding.
         bridge.inFlight_ = 1;
-        bridge.changed_.clear();
-        for (size_t i = 0; i < bridge.slots_.size(); ++i) {
-            bridge.slots_[i].pending = true;
-            bridge.changed_.push_back(i);
-        }
     }
     bridge.wake_.notify_all();
+    bridge.services_.runtime.queue().postJob([&bridge] {
+        for (slot& one : bridge.slots_) bridge.list(one, one.changedAt);
+    });
     bridge.logLine("connecté au courtier " + broker);
 }
 

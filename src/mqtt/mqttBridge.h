@@ -7,26 +7,30 @@
 // Design. Threads:
 // - register changes arrive on the processing queue (the runtime's
 //   gstationNetwork, which the bridge is put in front of, passing every call on
-//   to the network service behind it); each builds the register's payload and
-//   leaves it in the register's slot, the latest state only, so the hand-over
-//   holds at most one payload per register;
+//   to the network service behind it). A change only notes the time and lists
+//   its register's slot, once until it is published: the queue's cost per change
+//   is a lookup and a flag, and the hand-over holds one entry per register at most;
+// - the payloads are built on the queue too, where registers are whole: the
+//   bridge's thread posts one job that builds those of the listed registers it
+//   may publish now, in the order they were listed, and waits for it;
 // - events arrive on the event log's writers (geventForwarder, passed on too)
-//   into a bounded queue; when it is full the oldest is dropped and counted, and
-//   one log line says how many once publishing resumes;
+//   into a bounded queue under the bridge's lock; when it is full the oldest is
+//   dropped and counted, and one log line says how many once publishing resumes;
 // - the bridge's thread makes the first connection (retried with back-off, its
-//   failure logged once), then publishes: changed registers in the order they
-//   first changed, then events, at most `window` messages not yet handed to the
-//   broker; it never waits for the broker with the hand-over's lock held;
+//   failure logged once), then publishes register states, then events, keeping at
+//   most `window` messages handed to libmosquitto and not yet written or
+//   acknowledged;
 // - libmosquitto's own network thread (mosquitto_loop_start) does the socket,
 //   reconnects with back-off after a loss, and calls back: connected (status
-//   "online", every register marked to be sent again, so that a broker that lost
-//   its retained states has the truth again), disconnected, message handed over.
-// The queue and the log's writers only take the hand-over's lock for a swap or a
-// push: publishing never blocks them. Order: a register's states reach the broker
-// in the order they changed, with states in between skipped while the broker is
-// slow or away; events in the order logged.
+//   "online", and every register listed again, so that a broker that lost its
+//   retained states has the truth again), disconnected, message handed over.
+// The queue never waits for the bridge: it takes the bridge's lock only to wake
+// its thread when the first register is listed. Order: a register's states reach
+// the broker in the order they changed, with states in between skipped while the
+// broker is slow or away; events in the order logged.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -75,8 +79,8 @@ public:
     gmqttBridge(const gmqttBridge&) = delete;
     gmqttBridge& operator=(const gmqttBridge&) = delete;
 
-    // Takes every register's state on the processing queue (waiting for it), then
-    // starts connecting. Call after the runtime started.
+    // Lists every register on the processing queue (waiting for it), then starts
+    // connecting. Call after the runtime started, stop before it stops.
     void start();
     // Publishes what is pending (for a second at most), then "offline", and
     // disconnects. Stopping twice does nothing more.
@@ -95,13 +99,15 @@ public:
     void forwardEvent(const gloggedEvent& event) override;
 
 private:
+    // A register as the queue sees it: touched only on the processing queue.
     struct slot {
+        gregister* reg;
         std::string topic;
-        std::string payload;
-        bool pending = false;  // listed in changed_
+        std::chrono::system_clock::time_point changedAt;
+        bool listed = false;  // in listed_
     };
     struct outgoing {
-        const std::string* topic;  // a slot's or the events topic: both outlive the bridge's thread
+        const std::string* topic;  // a slot's or the events topic: both outlive the bridge
         std::string payload;
         bool retained;
         int qos;
@@ -109,11 +115,15 @@ private:
 
     void run();
     bool connectFirst();
-    // Takes what may be published now, waiting for it; nothing once stopping. With
+    // What may be published now, waiting for it; nothing once stopping. With
     // drainUntil (while stopping): what may be published before then, else nothing.
     std::vector<outgoing> take(const std::chrono::steady_clock::time_point* drainUntil);
     void publish(std::vector<outgoing>& batch);
-    void storeState(gregister& reg, std::chrono::system_clock::time_point at);
+    // On the queue: the slot of reg, made on first sight.
+    slot& slotOf(gregister& reg);
+    void list(slot& one, std::chrono::system_clock::time_point at);
+    // On the queue: the payloads of up to room listed registers, in listing order.
+    void buildListed(size_t room, std::vector<outgoing>& batch);
     void logLine(const std::string& text);
 
     static void onConnect(mosquitto* client, void* self, int code);
@@ -129,11 +139,17 @@ private:
     const std::string statusTopic_;
     mosquitto* client_ = nullptr;
 
-    mutable std::mutex lock_;  // the hand-over: everything below
-    std::condition_variable wake_;
-    std::unordered_map<const gregister*, size_t> slotOf_;
+    // The processing queue's side of the hand-over.
+    std::unordered_map<const gregister*, size_t> slotIndex_;
     std::deque<slot> slots_;  // never moves a slot: topics are referred to while publishing
-    std::deque<size_t> changed_;
+    slot* lastSlot_ = nullptr;  // a register that changes again is found at once
+    std::deque<slot*> listed_;
+    // Set by the queue when it lists a register, cleared by the job that empties
+    // listed_: the bridge's thread reads it to know that a job is worth posting.
+    std::atomic<bool> registersListed_{false};
+
+    mutable std::mutex lock_;  // the bridge's side: everything below
+    std::condition_variable wake_;
     std::deque<std::string> events_;
     uint64_t droppedEvents_ = 0;
     int inFlight_ = 0;
@@ -141,6 +157,7 @@ private:
     bool stopping_ = false;
     bool refusalLogged_ = false;  // until the next connection
 
+    bool queueClosed_ = false;  // the bridge's thread's: no job runs any more
     bool looping_ = false;  // the network thread runs (the bridge's thread's, then stop's)
     std::thread thread_;
 };
