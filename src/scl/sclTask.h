@@ -103,11 +103,11 @@ public:
     // id; the lists are asked once.
     bool forbidsCommand(int32_t id) {
         if (!forbiddenCommands_) forbiddenCommands_ = &environment_.forbiddenCommands();
-        return forbiddenCommands_->test(static_cast<size_t>(id));
+        return (*forbiddenCommands_)[static_cast<size_t>(id)];
     }
     bool forbidsFunction(int32_t id) {
         if (!forbiddenFunctions_) forbiddenFunctions_ = &environment_.forbiddenFunctions();
-        return forbiddenFunctions_->test(static_cast<size_t>(id));
+        return (*forbiddenFunctions_)[static_cast<size_t>(id)];
     }
 
     // Running.
@@ -138,6 +138,9 @@ public:
         sclKeyword* known = cache_[static_cast<size_t>(wordStart_ - text_)].word;
         return known ? known : word;
     }
+    // The word after a scalar value, read without entering variables: "[" is error
+    // 23, "(" error 24. Inline: it follows every variable and constant read.
+    inline sclKeyword* readAfterScalar();
     // Blanks, TABs and line continuations ("\" then the line end).
     void skipBlanks();
     // Finds a variable by name (letter case ignored), creating a scalar of the
@@ -352,6 +355,13 @@ sclKeyword* sclTask::parseKeyword(bool enterVariables) {
         }
     }
     return lexWord(enterVariables);
+}
+
+sclKeyword* sclTask::readAfterScalar() {
+    sclKeyword* next = parseKeyword(false);
+    if (next == words_.leftBracket) fail(sclErr::notAnArray);
+    if (next == words_.leftParenthesis) fail(sclErr::notAFunction);
+    return next;
 }
 
 }  // namespace korval
