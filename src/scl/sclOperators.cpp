@@ -29,7 +29,8 @@ bool compare(sclOperator op, int order) {
     }
 }
 
-int orderOf(double a, double b) {
+// Inline in each comparison of the operator switch: it is most of their work.
+[[gnu::always_inline]] inline int orderOf(double a, double b) {
     const double ra = sclValue::reduce(a), rb = sclValue::reduce(b);
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }

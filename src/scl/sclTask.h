@@ -160,7 +160,11 @@ public:
     sclState endOf(sclKeyword* word);
     // Reads one more word, which must end the statement (else its
     // generateStatementEndError); returns its state.
-    sclState expectStatementEnd();
+    sclState expectStatementEnd() {
+        sclKeyword* word = parseKeyword(false);
+        if (!word->isStatementEnd()) word->generateStatementEndError(*this);
+        return word->getStatementEnd();
+    }
     // The word that ends the statement when it comes next (optional arguments left
     // out), read; else null, and nothing is read.
     sclKeyword* readStatementEnd();
@@ -234,7 +238,9 @@ public:
     // What statements keep in the task.
     sclControlStacks& control() { return control_; }
     // Error 62 when a control stack is full.
-    void checkStackRoom(std::size_t records) const;
+    void checkStackRoom(std::size_t records) const {
+        if (records >= limits_.stackRecords) fail(sclErr::overflow);
+    }
     // The pending output line of PRINT, INFO, ERRMSG and PROMPT; open when the last
     // print list ended with a separator. A new task starts empty and open.
     gstr& pendingText() { return pendingText_; }
