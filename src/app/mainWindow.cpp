@@ -25,6 +25,8 @@
 
 #include "app/logBar.h"
 #include "app/pageSetupDialog.h"
+#include "app/programConsoles.h"
+#include "app/programMenu.h"
 #include "app/screenPrinting.h"
 #include "app/screenView.h"
 #include "log/plog.h"
@@ -193,6 +195,11 @@ void gmainWindow::createMenus() {
     viewMenu_ = menuBar()->addMenu(QStringLiteral("&Affichage"));
     QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
     security->addActions({actions_->signOn, actions_->signOff});
+    programConsoles_ = new CProgramConsoles(this);
+    addDockWidget(Qt::BottomDockWidgetArea, programConsoles_);
+    menuBar()->addMenu(new CProgramMenu({[this] { return station_.get(); },
+                                         [this] { return runtime_ ? &runtime_->operations() : nullptr; }, context_.ui},
+                                        programConsoles_->toggleViewAction(), this));
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
     window->addActions({actions_->newWindow, actions_->fit, actions_->closeOthers, actions_->closeAll});
     window->addSeparator();
@@ -286,7 +293,7 @@ gopenResult gmainWindow::openStation(const QString& path) {
     }
     station_ = std::move(station);
     runtime_ = std::make_unique<gstationRuntime>(
-        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, nullptr});
+        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, programConsoles_});
     runtime_->start();
     if (gscreen* screen = firstScreen(*station_)) newScreenWindow(*screen);
     rememberRecent(absolute, true);

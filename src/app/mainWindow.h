@@ -47,6 +47,7 @@ class QAbstractScrollArea;
 
 namespace korval {
 
+class CProgramConsoles;
 class CScreenView;
 class gscreen;
 class gstation;
@@ -95,6 +96,7 @@ public:
     gstationRuntime* runtime() { return runtime_.get(); }
     QMdiArea* mdiArea() { return mdi_; }
     glogBar* logBar() { return logBar_; }
+    CProgramConsoles* programConsoles() { return programConsoles_; }
     const grecentFiles& recentFiles() const { return recent_; }
 
     // Placement at start-up and exit (screen: the size of the screen the window is on).
@@ -171,6 +173,7 @@ private:
     gpageSetup pageSetup_;
     QMdiArea* mdi_;
     glogBar* logBar_ = nullptr;
+    CProgramConsoles* programConsoles_ = nullptr;
     QLabel* alarmLabel_;
     QLabel* userLabel_;
     QLabel* stationLabel_;
