@@ -25,6 +25,13 @@ std::uintptr_t identityOf(const sclTask& task) { return reinterpret_cast<std::ui
 
 QString shownName(const sclTask& task) { return qstringOf(task.programName()); }
 
+// A box shows the text without the line feed that closed the console's last line.
+QString boxText(const gstr& text) {
+    QString shown = qstringOf(text);
+    while (shown.startsWith(QLatin1Char('\n'))) shown.remove(0, 1);
+    return shown;
+}
+
 }  // namespace
 
 CProgramConsoles::CProgramConsoles(QWidget* parent)
@@ -69,9 +76,9 @@ int32_t CProgramConsoles::ask(opener open, int32_t giveUp) {
 
 void CProgramConsoles::print(const sclTask& task, sclPrintKind kind, const gstr& text) {
     const QString program = shownName(task);
-    const QString shown = qstringOf(text);
     const taskId id = identityOf(task);
     if (kind == sclPrintKind::print) {
+        const QString shown = qstringOf(text);
         QMetaObject::invokeMethod(
             this,
             [this, id, program, shown] {
@@ -84,6 +91,7 @@ void CProgramConsoles::print(const sclTask& task, sclPrintKind kind, const gstr&
             Qt::QueuedConnection);
         return;
     }
+    const QString shown = boxText(text);
     const QMessageBox::Icon icon = kind == sclPrintKind::error ? QMessageBox::Critical : QMessageBox::Information;
     ask(
         [this, id, icon, program, shown](const std::shared_ptr<gpendingAnswer>& answer) {
@@ -95,7 +103,7 @@ void CProgramConsoles::print(const sclTask& task, sclPrintKind kind, const gstr&
 
 bool CProgramConsoles::confirm(const sclTask& task, sclQuestionStyle style, const gstr& question) {
     const QString program = shownName(task);
-    const QString shown = qstringOf(question);
+    const QString shown = boxText(question);
     const taskId id = identityOf(task);
     const boxButtons buttons = style == sclQuestionStyle::ask ? boxButtons::yesNo : boxButtons::okCancel;
     return ask(
@@ -108,7 +116,7 @@ bool CProgramConsoles::confirm(const sclTask& task, sclQuestionStyle style, cons
 
 bool CProgramConsoles::input(const sclTask& task, const gstr& prompt, gstr& value) {
     const QString program = shownName(task);
-    const QString shown = qstringOf(prompt);
+    const QString shown = boxText(prompt);
     const QString current = qstringOf(value);
     const taskId id = identityOf(task);
     auto typed = std::make_shared<QString>();  // written before the answer is given

@@ -2,7 +2,6 @@
 // running thread tasks.
 #include "app/programMenu.h"
 
-#include <QCollator>
 #include <algorithm>
 #include <future>
 #include <vector>
@@ -40,9 +39,8 @@ void CProgramMenu::refresh() {
             if (program.isDefined() && program.inMenu()) offered.push_back(&program);
         });
     }
-    QCollator order;
-    std::sort(offered.begin(), offered.end(), [&order](const gprogram* a, const gprogram* b) {
-        return order.compare(shownName(*a), shownName(*b)) < 0;
+    std::sort(offered.begin(), offered.end(), [](const gprogram* a, const gprogram* b) {
+        return alphabeticallyBefore(shownName(*a), shownName(*b));
     });
     std::vector<gstr> running = sclThreadTasks::runningNames();
     for (const gprogram* program : offered) {

@@ -22,6 +22,8 @@
 #include <limits>
 #include <numeric>
 
+#include "app/gstrText.h"
+
 namespace korval {
 
 namespace {
@@ -140,7 +142,7 @@ void CScriptDialog::buildRows() {
             std::iota(order.begin(), order.end(), std::size_t{0});
             if (isSorted(control.kind)) {
                 std::stable_sort(order.begin(), order.end(), [&control](std::size_t a, std::size_t b) {
-                    return QString::localeAwareCompare(qtext(control.items[a]), qtext(control.items[b])) < 0;
+                    return alphabeticallyBefore(qtext(control.items[a]), qtext(control.items[b]));
                 });
             }
             for (std::size_t item : order) {

@@ -234,7 +234,7 @@ TEST_F(programConsolesTest, aLeaveButtonOrACancelLeavesTheVariablesAsTheyWere) {
 TEST_F(programConsolesTest, aDlgerrorKeepsTheDialogOpenOnTheControlAtFault) {
     openPrograms(program("CHECKED", "  EXEC_AT_STARTUP YES\n",
                          "STREDIT0 \"A\", A$ : STREDIT0 \"B\", B$ : DIALOG R, 100\nPRINT A$; B$\nEND\n"
-                         "100 IF B$ <> \"ok\" THEN B$ = \"corrigez\" : DLGERROR B$\nRETURN"));
+                         "100 IF B$ = \"ok\" THEN RETURN\nB$ = \"corrigez\" : DLGERROR B$\nRETURN"));
     CScriptDialog* dialog = waitFor<CScriptDialog>();
     ASSERT_NE(dialog, nullptr);
     qobject_cast<QLineEdit*>(dialog->controlWidget(0))->setText(QStringLiteral("x"));
@@ -269,7 +269,7 @@ TEST_F(programConsolesTest, aProgramWaitingInADialogEndsWhenProgramsAreForced) {
 TEST_F(programConsolesTest, theProgramMenuOffersItsProgramsAndStartsThemAtControlLevel) {
     openPrograms(program("GREETER", "  TITLE \"Saluer\"\n  IN_MENU YES\n", "PRINT \"bonjour\"\nDELAY 0.5") +
                  program("INTERNAL", "", "PRINT \"hidden\""));
-    auto* menu = window->menuBar()->findChild<CProgramMenu*>();
+    auto* menu = window->findChild<CProgramMenu*>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QStringLiteral("&Programmes"));
     menu->refresh();
