@@ -85,7 +85,10 @@ void CProgramConsoles::print(const sclTask& task, sclPrintKind kind, const gstr&
                 seen(id, program);
                 QPlainTextEdit* console = consoleFor(program);
                 console->moveCursor(QTextCursor::End);
-                console->insertPlainText(shown);
+                // Each text ends a line; the line feed that starts the next one may
+                // have gone to a box in between.
+                const bool newLine = !console->document()->isEmpty() && !shown.startsWith(QLatin1Char('\n'));
+                console->insertPlainText(newLine ? QLatin1Char('\n') + shown : shown);
                 console->ensureCursorVisible();
             },
             Qt::QueuedConnection);

@@ -82,6 +82,11 @@ protected:
         }
         ADD_FAILURE() << "no button " << label.toStdString();
     }
+    // Polls until the condition holds, for up to 5 s while events are processed.
+    static bool eventually(const std::function<bool()>& holds) {
+        for (int attempt = 0; attempt < 250 && !holds(); ++attempt) QTest::qWait(20);
+        return holds();
+    }
     QString consoleText(const QString& program) {
         QPlainTextEdit* console = window->programConsoles()->consoleOf(program);
         return console ? console->toPlainText() : QString();
@@ -136,9 +141,10 @@ TEST_F(programConsolesTest, aProgramPrintsInItsTabAndIsAnsweredInBoxes) {
     click(*ask, QStringLiteral("Non"));
 
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
-    QTRY_COMPARE(consoleText(QStringLiteral("TALKER")), QStringLiteral("Bonjour monde\nAlicevraifaux"));
+    EXPECT_TRUE(eventually([&] { return consoleText(QStringLiteral("TALKER")) == QStringLiteral("Bonjour monde\nAlicevraifaux"); })) << consoleText(QStringLiteral("TALKER")).toStdString();
     QTabWidget* tabs = window->programConsoles()->tabs();
-    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("TALKER (terminé)"));
+    EXPECT_TRUE(eventually([&] { return tabs->tabText(0) == QStringLiteral("TALKER (terminé)"); }))
+        << tabs->tabText(0).toStdString();
     EXPECT_TRUE(window->programConsoles()->isVisible());
     test::saveDialogScreenshot(*window, QStringLiteral("program-console"));
 }
@@ -180,6 +186,7 @@ TEST_F(programConsolesTest, aDialogOfEveryControlKindStoresWhatTheOperatorEntere
     openPrograms(program("SETTINGS", "  EXEC_AT_STARTUP YES\n", everyControl));
     CScriptDialog* dialog = waitFor<CScriptDialog>();
     ASSERT_NE(dialog, nullptr);
+    const QPointer<CScriptDialog> closed = dialog;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Réglages"));
     EXPECT_EQ(dialog->controlWidget(0), nullptr);
     EXPECT_EQ(qobject_cast<QLineEdit*>(dialog->controlWidget(7))->echoMode(), QLineEdit::Password);
@@ -210,8 +217,8 @@ TEST_F(programConsolesTest, aDialogOfEveryControlKindStoresWhatTheOperatorEntere
     apply->click();
 
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
-    QTRY_COMPARE(consoleText(QStringLiteral("SETTINGS")), QStringLiteral("1|vrai|2|7|Bob||s3cret|2|1|2|3"));
-    QTRY_VERIFY(!dialog->isVisible());
+    EXPECT_TRUE(eventually([&] { return consoleText(QStringLiteral("SETTINGS")) == QStringLiteral("1|vrai|2|7|Bob||s3cret|2|1|2|3"); })) << consoleText(QStringLiteral("SETTINGS")).toStdString();
+    EXPECT_TRUE(eventually([&] { return closed.isNull() || !closed->isVisible(); }));
 }
 
 TEST_F(programConsolesTest, aLeaveButtonOrACancelLeavesTheVariablesAsTheyWere) {
@@ -228,7 +235,7 @@ TEST_F(programConsolesTest, aLeaveButtonOrACancelLeavesTheVariablesAsTheyWere) {
     test::saveDialogScreenshot(*second, QStringLiteral("program-dialog-default-ok"));
     second->reject();  // the window closed: cancelled
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
-    QTRY_COMPARE(consoleText(QStringLiteral("LEAVE")), QStringLiteral("2old\n0old"));
+    EXPECT_TRUE(eventually([&] { return consoleText(QStringLiteral("LEAVE")) == QStringLiteral("2old\n0old"); })) << consoleText(QStringLiteral("LEAVE")).toStdString();
 }
 
 TEST_F(programConsolesTest, aDlgerrorKeepsTheDialogOpenOnTheControlAtFault) {
@@ -243,16 +250,16 @@ TEST_F(programConsolesTest, aDlgerrorKeepsTheDialogOpenOnTheControlAtFault) {
 
     // The same window, given back with the check's values and the focus on B.
     auto* b = qobject_cast<QLineEdit*>(dialog->controlWidget(1));
-    QTRY_COMPARE(b->text(), QStringLiteral("corrigez"));
+    EXPECT_TRUE(eventually([&] { return b->text() == QStringLiteral("corrigez"); })) << b->text().toStdString();
     EXPECT_TRUE(dialog->isVisible());
-    QTRY_VERIFY(dialog->isEnabled());
+    EXPECT_TRUE(eventually([&] { return dialog->isEnabled(); }));
     EXPECT_EQ(dialog->focusWidget(), b);
     test::saveDialogScreenshot(*dialog, QStringLiteral("program-dialog-dlgerror"));
 
     b->setText(QStringLiteral("ok"));
     dialog->findChild<QPushButton*>()->click();
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
-    QTRY_COMPARE(consoleText(QStringLiteral("CHECKED")), QStringLiteral("xok"));
+    EXPECT_TRUE(eventually([&] { return consoleText(QStringLiteral("CHECKED")) == QStringLiteral("xok"); })) << consoleText(QStringLiteral("CHECKED")).toStdString();
 }
 
 TEST_F(programConsolesTest, aProgramWaitingInADialogEndsWhenProgramsAreForced) {
@@ -262,7 +269,7 @@ TEST_F(programConsolesTest, aProgramWaitingInADialogEndsWhenProgramsAreForced) {
     ui.answers = {gmessageAnswer::Ok, gmessageAnswer::Yes};  // close the station; force STUCK
     ASSERT_TRUE(window->closeStation(gclosing::stationOnly));
     EXPECT_EQ(ui.shown.back(), sclThreadTasks::forceQuitQuestion({gstr("STUCK")}).view());
-    QTRY_VERIFY(dialog.isNull() || !dialog->isVisible());
+    EXPECT_TRUE(eventually([&] { return dialog.isNull() || !dialog->isVisible(); }));
     EXPECT_EQ(consoleText(QStringLiteral("STUCK")), QString());
 }
 
@@ -288,7 +295,7 @@ TEST_F(programConsolesTest, theProgramMenuOffersItsProgramsAndStartsThemAtContro
     ASSERT_EQ(security->setUserLevel("Paul", 2).outcome, guserOutcome::done);
     ASSERT_EQ(security->signOn("Paul", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
     greeter->trigger();
-    QTRY_COMPARE(consoleText(QStringLiteral("Saluer")), QStringLiteral("bonjour"));
+    EXPECT_TRUE(eventually([&] { return consoleText(QStringLiteral("Saluer")) == QStringLiteral("bonjour"); })) << consoleText(QStringLiteral("Saluer")).toStdString();
     menu->refresh();
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("GREETER"))->isChecked()) << "running";
     ASSERT_TRUE(sclThreadTasks::waitForAll(5000));
