@@ -31,7 +31,8 @@ namespace {
 using kind = gdialogControlKind;
 
 constexpr int fieldColumn = 1;
-constexpr int columns = 3;  // caption, field, the text after it
+constexpr int columns = 2;  // caption, field with the text after it
+constexpr int listRowsShown = 8;
 constexpr std::size_t addedOkButton = std::numeric_limits<std::size_t>::max();
 
 QString qtext(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -149,6 +150,10 @@ void CScriptDialog::buildRows() {
                 auto* entry = new QListWidgetItem(qtext(control.items[item]), list);
                 entry->setData(Qt::UserRole, int(item + 1));
             }
+            // Tall enough for a few items, scrolling beyond listRowsShown.
+            const int rows = std::clamp(int(control.items.size()), 2, listRowsShown);
+            const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+            list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth() + 4);
             field = list;
         } else if (isMenu(control.kind)) {
             auto* menu = new QComboBox(this);
@@ -170,8 +175,12 @@ void CScriptDialog::buildRows() {
         auto* caption = new QLabel(label, this);
         caption->setBuddy(field);
         grid->addWidget(caption, row, 0, isList(control.kind) ? Qt::AlignTop : Qt::Alignment());
-        grid->addWidget(field, row, fieldColumn);
-        if (!control.after.empty()) grid->addWidget(new QLabel(qtext(control.after), this), row, 2);
+        // The text after a field (a unit, a hint) stands right beside it.
+        auto* cell = new QHBoxLayout;
+        cell->addWidget(field);
+        if (!control.after.empty()) cell->addWidget(new QLabel(qtext(control.after), this));
+        if (control.width > 0) cell->addStretch();
+        grid->addLayout(cell, row, fieldColumn);
         ++row;
         widgets_[i] = field;
     }
