@@ -95,13 +95,17 @@ void CScriptDialog::buildRows() {
         connect(button, &QPushButton::clicked, this, [this, control] { pressed(control); });
         return button;
     };
-    bool anyButton = false;
+    bool anyButton = false, anyConfirming = false;
     for (std::size_t i = 0; i < form_.controls.size(); ++i) {
         const gdialogControl& control = form_.controls[i];
         const QString label = qtext(control.label);
         if (isButton(control.kind)) {
+            QPushButton* button = addButton(label, i);
+            // Enter presses the first confirming button.
+            if (control.kind == kind::button && !anyConfirming) button->setDefault(true);
+            anyConfirming = anyConfirming || control.kind == kind::button;
             anyButton = anyButton || control.kind != kind::cancelButton;
-            widgets_[i] = addButton(label, i);
+            widgets_[i] = button;
             continue;
         }
         buttonRow = nullptr;
