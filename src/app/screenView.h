@@ -25,6 +25,7 @@ namespace korval {
 
 class CBlinkClock;
 class gsecurity;
+class goperatorInterface;
 
 struct CViewServices {
     CBlinkClock& blink;
@@ -32,6 +33,8 @@ struct CViewServices {
     gsecurity& security;
     // Null while the station does not run: the register items are then disabled.
     goperatorOperations* operations = nullptr;
+    // The register dialogs' messages and questions, and a refusal before one opens.
+    goperatorInterface& ui;
 };
 
 class CScreenView final : public QAbstractScrollArea, private gscreenWatcher {
