@@ -5,14 +5,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <chrono>
 
 #include "app/blinkClock.h"
-#include "app/futureWatch.h"
+#include "app/outcomeNotice.h"
 #include "app/registerCommands.h"
 #include "registers/register.h"
 #include "station/screenIndicators.h"
@@ -58,6 +57,7 @@ CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* paren
     updateScrollBars();
     connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
     screen_.addWatcher(*this);
+    services_.blink.wake();
 }
 
 CScreenView::~CScreenView() {
@@ -81,6 +81,7 @@ void CScreenView::copyToClipboard() const { QApplication::clipboard()->setImage(
 void CScreenView::refresh() {
     updateScrollBars();
     viewport()->update();
+    services_.blink.wake();
 }
 
 QPoint CScreenView::viewportOrigin() const {
@@ -134,10 +135,17 @@ void CScreenView::repaintChanges() {
         changes.swap(changes_);
     }
     for (const QRect& area : changes) viewport()->update(toViewport(area));
+    // The change may have started a blink.
+    services_.blink.wake();
 }
 
 void CScreenView::repaintBlinking() {
-    for (const QRect& area : blinkingAreas(screen_, paintState())) viewport()->update(toViewport(area));
+    const std::vector<QRect> blinking = blinkingAreas(screen_, paintState());
+    if (blinking.empty()) return;
+    services_.blink.noteBlinking();
+    QRegion region;
+    for (const QRect& area : blinking) region += toViewport(area);
+    viewport()->update(region);
 }
 
 void CScreenView::contextMenuEvent(QContextMenuEvent* event) {
@@ -192,10 +200,7 @@ void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    whenReady(*this, std::move(outcome), [this, registerName](goperationOutcome answer) {
-        const QString text = refusalText(answer, registerName);
-        if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
-    });
+    noticeOutcome(this, std::move(outcome), registerName);
 }
 
 }  // namespace korval
