@@ -27,6 +27,8 @@
 #include "app/logBar.h"
 #include "app/optionsMenu.h"
 #include "app/pageSetupDialog.h"
+#include "app/programConsoles.h"
+#include "app/programMenu.h"
 #include "app/screenPrinting.h"
 #include "app/screenView.h"
 #include "app/securityMenu.h"
@@ -198,6 +200,11 @@ void gmainWindow::createMenus() {
     QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
     security->addActions({actions_->signOn, actions_->signOff});
     addSecurityCommands(*security, *this, context_);
+    programConsoles_ = new CProgramConsoles(this);
+    addDockWidget(Qt::BottomDockWidgetArea, programConsoles_);
+    menuBar()->addMenu(new CProgramMenu({[this] { return station_.get(); },
+                                         [this] { return runtime_ ? &runtime_->operations() : nullptr; }, context_.ui},
+                                        programConsoles_->toggleViewAction(), this));
     addAlarmMenu(*this);
     addOptionsMenu(*this);
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
@@ -313,7 +320,7 @@ gopenResult gmainWindow::openStation(const QString& path) {
     }
     station_ = std::move(station);
     runtime_ = std::make_unique<gstationRuntime>(
-        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, nullptr});
+        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, programConsoles_});
     runtime_->start();
     if (gscreen* screen = firstScreen(*station_)) newScreenWindow(*screen);
     rememberRecent(absolute, true);

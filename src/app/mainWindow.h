@@ -47,6 +47,7 @@ class QAbstractScrollArea;
 
 namespace korval {
 
+class CProgramConsoles;
 class CScreenView;
 class galarmList;
 class galarmSoundRepeat;
@@ -99,6 +100,7 @@ public:
     gstationRuntime* runtime() { return runtime_.get(); }
     QMdiArea* mdiArea() { return mdi_; }
     glogBar* logBar() { return logBar_; }
+    CProgramConsoles* programConsoles() { return programConsoles_; }
     galarmList* alarmList() { return alarmList_; }
     galarmSoundRepeat* alarmRepeat() { return alarmRepeat_; }
     CBlinkClock& blinkClock() { return blink_; }
@@ -186,6 +188,7 @@ private:
     gpageSetup pageSetup_;
     QMdiArea* mdi_;
     glogBar* logBar_ = nullptr;
+    CProgramConsoles* programConsoles_ = nullptr;
     galarmList* alarmList_ = nullptr;
     galarmSoundRepeat* alarmRepeat_ = nullptr;
     QLabel* alarmLabel_;

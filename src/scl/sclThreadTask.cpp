@@ -153,6 +153,7 @@ void sclThreadTask::runOnThread(uint32_t delayMs) {
             std::fprintf(stderr, "%s: internal error: %s\n", task_.programName().c_str(), fault.what());
         }
     }
+    console_.taskEnded(task_);
     accountTime();
     const taskIdentity self = identityOf(this);
     delete this;

@@ -39,6 +39,9 @@ public:
     virtual int32_t dialog(const sclTask& task, gdialogForm& form);
     // A script error ended the program.
     virtual void reportError(const sclTask& task, const sclError& error) = 0;
+    // The task is about to be destroyed, however it ended (after its error was
+    // reported); nothing of it may be kept.
+    virtual void taskEnded(const sclTask& task) { (void)task; }
 };
 
 // The station computer's console: the operator interface's message boxes and
