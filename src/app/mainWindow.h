@@ -40,6 +40,7 @@
 #include "log/soundEvents.h"
 #include "runtime/stationRuntime.h"
 #include "station/lineRedirects.h"
+#include "uplink/uplinkService.h"
 #include "users/security.h"
 
 class QMdiSubWindow;
@@ -48,6 +49,7 @@ class QAbstractScrollArea;
 namespace korval {
 
 class CScreenView;
+class CStationMenu;
 class gscreen;
 class gstation;
 class plog;
@@ -68,6 +70,8 @@ struct gdesktopContext {
     glineRedirects lines;  // the command line's --device
     // How long running programs are given to end before the force-quit question.
     std::chrono::milliseconds programGrace{10000};
+    // The serial devices on which uplink lines may open; null: the machine's.
+    std::function<std::vector<std::string>()> serialDevices = nullptr;
 };
 
 // openStation's answers.
@@ -96,6 +100,10 @@ public:
     QMdiArea* mdiArea() { return mdi_; }
     glogBar* logBar() { return logBar_; }
     const grecentFiles& recentFiles() const { return recent_; }
+    goperatorInterface& operatorInterface() { return context_.ui; }
+    CStationMenu* stationMenu() { return stationMenu_; }
+    // The running station's uplink lines; null when no station runs.
+    guplinkService* uplinks() { return uplinks_.get(); }
 
     // Placement at start-up and exit (screen: the size of the screen the window is on).
     void restorePlacement(gscreenSize screen);
@@ -131,6 +139,8 @@ public:
 signals:
     // The level in force or the signed-on user changed (the views redraw).
     void securityChanged();
+    // The station is about to unload: what holds it must let go now.
+    void stationClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -155,6 +165,7 @@ private:
     void fitToScreen(QMdiSubWindow* window);
     // window shows screen in a new view, in place of its own.
     void showScreen(QMdiSubWindow* window, gscreen& screen);
+    void showScreenOf(CScreenView* view, gscreen& screen);
     void rememberRecent(const std::string& path, bool opened);
     bool stopActivity();
     void unload();
@@ -167,6 +178,7 @@ private:
     gdesktopContext& context_;
     std::unique_ptr<gstation> station_;
     std::unique_ptr<gstationRuntime> runtime_;
+    std::unique_ptr<guplinkService> uplinks_;
     grecentFiles recent_;
     gpageSetup pageSetup_;
     QMdiArea* mdi_;
@@ -178,6 +190,7 @@ private:
     CBlinkClock blink_;
     QMenu* recentMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    CStationMenu* stationMenu_ = nullptr;
     struct actions;
     std::unique_ptr<actions> actions_;
 };

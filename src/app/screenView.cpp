@@ -7,14 +7,16 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <optional>
 
 #include "app/blinkClock.h"
+#include "app/operationAnswer.h"
+#include "app/screenControls.h"
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
@@ -25,7 +27,6 @@ namespace korval {
 
 namespace {
 
-constexpr int outcomePollMs = 20;
 // Where the keyboard opens the menu: the client area's corner plus 5 pixels.
 constexpr QPoint keyboardMenuOffset(5, 5);
 
@@ -110,6 +111,8 @@ CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     updateScrollBars();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CScreenView::storeScrollPosition);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CScreenView::storeScrollPosition);
     connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
     screen_.addWatcher(*this);
 }
@@ -159,6 +162,48 @@ void CScreenView::updateScrollBars() {
 void CScreenView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    storeScrollPosition();
+}
+
+// A view opens where the screen was last scrolled to, once it has the size it is
+// shown at; until then its scroll bars say nothing of the screen.
+void CScreenView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (scrollRestored_) return;
+    updateScrollBars();
+    const gscrollPosition kept = screen_.scrollPosition();
+    horizontalScrollBar()->setValue(kept.x);
+    verticalScrollBar()->setValue(kept.y);
+    scrollRestored_ = true;
+    storeScrollPosition();
+}
+
+void CScreenView::storeScrollPosition() {
+    if (!scrollRestored_) return;
+    screen_.setScrollPosition({horizontalScrollBar()->value(), verticalScrollBar()->value()});
+}
+
+// The palette changed: the area around the screen takes the new button face.
+void CScreenView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) viewport()->update();
+}
+
+void CScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        clickAt(event->position().toPoint());
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CScreenView::clickAt(QPoint pos) {
+    const QPoint point = pos - viewportOrigin() + screenArea(screen_).topLeft();
+    const gscreenControl* control = controlAt(screen_, point, paintState());
+    if (!control) return;
+    const gcontrolTarget target = targetOf(*control);
+    if (target.screen) emit screenRequested(target.screen);
+    if (target.program) emit programRequested(target.program);
 }
 
 // Outside the screen: the button face, and a one-pixel frame just around the screen.
@@ -244,15 +289,10 @@ void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    auto* poll = new QTimer(this);
-    auto pending = std::make_shared<goperatorOperations::outcome>(std::move(outcome));
-    connect(poll, &QTimer::timeout, this, [this, poll, pending, registerName] {
-        if (pending->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        poll->deleteLater();
-        const QString text = refusalText(pending->get(), registerName);
+    whenAnswered(this, std::move(outcome), [this, registerName](goperationOutcome answer) {
+        const QString text = refusalText(answer, registerName);
         if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
     });
-    poll->start(outcomePollMs);
 }
 
 }  // namespace korval

@@ -29,8 +29,10 @@
 
 namespace korval {
 
+class gcaptureSink;
 class gdriver;
 class gpollingEngine;
+class gport;
 class gprocessingQueue;
 class gregister;
 class gscreen;
@@ -124,6 +126,10 @@ public:
     // of the driver; a program's is not.
     outcome setDriverEnabled(const goperationSource& source, const gdriver& driver, bool enabled);
     outcome setTolerance(const goperationSource& source, const gdriver& driver, int32_t tolerance);
+    // DiagnosticsLevel: the port's data capture goes to sink from now on; null stops
+    // it, which anyone may do. Answered at once, on the caller's thread; from then
+    // on an old sink is called no more.
+    outcome setCapture(const goperationSource& source, const gport& port, gcaptureSink* sink);
 
 private:
     bool permitted(const goperationSource& source, gprivilege privilege) const;
