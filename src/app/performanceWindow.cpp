@@ -28,7 +28,8 @@ CPerformanceWindow::CPerformanceWindow(gstationWindowServices services, QWidget*
     table_->setHorizontalHeaderLabels({QStringLiteral("Élément"), QStringLiteral("Temps processeur (ms)"),
                                        QStringLiteral("Part du processeur (%)")});
     table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setSectionResizeMode(what, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
@@ -54,8 +55,7 @@ CPerformanceWindow::CPerformanceWindow(gstationWindowServices services, QWidget*
     connect(&timer_, &QTimer::timeout, this, &CPerformanceWindow::refresh);
     timer_.start(refreshMs);
     refresh();
-    table_->resizeColumnsToContents();
-    resize(560, 360);
+    resize(720, 320);
 }
 
 int64_t CPerformanceWindow::usedNs(const row& counted) const {

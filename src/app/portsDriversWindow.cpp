@@ -67,7 +67,9 @@ CPortsDriversWindow::CPortsDriversWindow(gstationWindowServices services, QWidge
                                 QStringLiteral("Tolérances"), QStringLiteral("Communications")})) {
     setWindowTitle(QStringLiteral("Ports et pilotes"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("&Ports :"), this));
+    auto* portsLabel = new QLabel(QStringLiteral("&Ports :"), this);
+    portsLabel->setBuddy(ports_);
+    layout->addWidget(portsLabel);
     layout->addWidget(ports_);
     auto* driversLabel = new QLabel(QStringLiteral("P&ilotes :"), this);
     driversLabel->setBuddy(drivers_);
@@ -82,7 +84,10 @@ CPortsDriversWindow::CPortsDriversWindow(gstationWindowServices services, QWidge
     connect(&timer_, &QTimer::timeout, this, &CPortsDriversWindow::refresh);
     timer_.start(refreshMs);
     refresh();
-    resize(640, 420);
+    // Sized once the texts are in: states and activities were empty until now.
+    ports_->resizeColumnsToContents();
+    drivers_->resizeColumnsToContents();
+    resize(720, 420);
 }
 
 void CPortsDriversWindow::fillPorts() {
@@ -95,7 +100,6 @@ void CPortsDriversWindow::fillPorts() {
         ports_->setItem(row, portStateColumn, readOnly({}));
         ports_->setItem(row, portActivity, readOnly({}));
     }
-    ports_->resizeColumnsToContents();
 }
 
 void CPortsDriversWindow::fillDrivers() {
@@ -122,7 +126,6 @@ void CPortsDriversWindow::fillDrivers() {
         drivers_->setCellWidget(row, driverTolerance, tolerance);
         drivers_->setItem(row, driverStatus, readOnly({}));
     }
-    drivers_->resizeColumnsToContents();
 }
 
 int CPortsDriversWindow::rowOf(const gdriver& driver) const {
