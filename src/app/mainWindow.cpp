@@ -6,8 +6,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
@@ -27,6 +25,8 @@
 #include "app/pageSetupDialog.h"
 #include "app/screenPrinting.h"
 #include "app/screenView.h"
+#include "app/securityMenu.h"
+#include "app/signOnDialog.h"
 #include "app/stationMenu.h"
 #include "log/plog.h"
 #include "platform/operatorInterface.h"
@@ -178,7 +178,7 @@ void gmainWindow::createActions() {
     actions_->cascade = make(QStringLiteral("&Cascade"), {}, [this] { mdi_->cascadeSubWindows(); });
     actions_->tile = make(QStringLiteral("&Mosaïque"), {}, [this] { mdi_->tileSubWindows(); });
     actions_->signOn = make(QStringLiteral("&Entrer..."), {}, &gmainWindow::signOn);
-    actions_->signOff = make(QStringLiteral("S&ortir"), {}, &gmainWindow::signOff);
+    actions_->signOff = make(QStringLiteral("S&ortir..."), {}, &gmainWindow::signOff);
     actions_->open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     actions_->print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
 }
@@ -197,6 +197,7 @@ void gmainWindow::createMenus() {
     menuBar()->addMenu(stationMenu_);
     QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
     security->addActions({actions_->signOn, actions_->signOff});
+    addSecurityCommands(*security, *this, context_);
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
     window->addActions({actions_->newWindow, actions_->fit, actions_->closeOthers, actions_->closeAll});
     window->addSeparator();
@@ -361,7 +362,7 @@ void gmainWindow::unload() {
 // Child windows -------------------------------------------------------------------
 
 CScreenView* gmainWindow::makeView(gscreen& screen) {
-    auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr});
+    auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr, context_.ui});
     connect(this, &gmainWindow::securityChanged, view, &CScreenView::refresh);
     connect(view, &CScreenView::commandRequested, this, [this, view](CViewCommand command) { viewCommand(view, command); });
     connect(view, &CScreenView::screenRequested, this, [this, view](gscreen* shown) { showScreenOf(view, *shown); });
@@ -433,19 +434,12 @@ void gmainWindow::showNextAlarm() {
 
 void gmainWindow::signOn() {
     if (!context_.security) return;
-    bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Entrer"), QStringLiteral("Utilisateur :"),
-                                               QLineEdit::Normal, {}, &ok);
-    if (!ok || name.isEmpty()) return;
-    const QString password = QInputDialog::getText(this, QStringLiteral("Entrer"), QStringLiteral("Mot de passe :"),
-                                                   QLineEdit::Password, {}, &ok);
-    if (!ok) return;
-    // A wrong name or password is told to the operator by the users themselves.
-    context_.security->signOn(name.toStdString(), password.toStdString(), gsignOnSource::local());
+    CSignOnDialog dialog(*context_.security, context_.ui, this);
+    dialog.exec();
 }
 
 void gmainWindow::signOff() {
-    if (context_.security) context_.security->signOff(gsignOnSource::local());
+    if (context_.security) askSignOff(*context_.security, context_.ui);
 }
 
 void gmainWindow::viewCommand(CScreenView* view, CViewCommand command) {

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "app/operationAnswer.h"
+#include "app/futureWatch.h"
 #include "app/screenView.h"
 #include "drivers/driver.h"
 #include "drivers/pollingEngine.h"
@@ -176,7 +176,7 @@ void CPortsDriversWindow::setTolerance(int row, int tolerance) {
 
 // A refusal is told; the table then shows the driver as it is, changed or not.
 void CPortsDriversWindow::showAnswer(int row, goperatorOperations::outcome outcome) {
-    whenAnswered(this, std::move(outcome), [this, row](goperationOutcome answer) {
+    whenReady(*this, std::move(outcome), [this, row](goperationOutcome answer) {
         const QString text = refusalText(answer, drivers_->item(row, driverName)->text());
         if (!text.isEmpty()) services_.ui.messageBox(text.toStdString(), gmessageButtons::Ok, gmessageIcon::Warning);
         refresh();

@@ -4,24 +4,22 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
+#include <QTimer>
 #include <chrono>
-#include <optional>
 
 #include "app/blinkClock.h"
-#include "app/operationAnswer.h"
+#include "app/futureWatch.h"
+#include "app/registerCommands.h"
 #include "app/screenControls.h"
-#include "registers/analogSupplement.h"
-#include "registers/bistateSupplement.h"
 #include "registers/register.h"
 #include "station/screenIndicators.h"
 #include "users/security.h"
+#include "users/userMessages.h"
 
 namespace korval {
 
@@ -35,57 +33,6 @@ QString nameOf(const gregister& reg) {
     return QString::fromUtf8(name.view().data(), qsizetype(name.view().size()));
 }
 
-// A number the operator types, starting from initial; empty when cancelled.
-std::optional<double> askNumber(QWidget* parent, const QString& title, const char* label, double initial,
-                                int decimals = 6) {
-    constexpr double largest = 1e12;
-    bool ok = false;
-    const double typed = QInputDialog::getDouble(parent, title, QString::fromUtf8(label),
-                                                 std::clamp(initial, -largest, largest), -largest, largest, decimals, &ok);
-    return ok ? std::optional(typed) : std::nullopt;
-}
-
-// Asks the values an operation needs, then posts it as the local keyboard; empty
-// when the operator cancelled.
-std::optional<goperatorOperations::outcome> askAndRun(QWidget* parent, const gregisterMenuItem& item,
-                                                      goperatorOperations& operations) {
-    const goperationSource local = goperationSource::local();
-    gregister& target = *item.target;
-    switch (item.operation) {
-        case gregisterOperation::mask: return operations.mask(local, target, gmaskChange::mask);
-        case gregisterOperation::unmask: return operations.mask(local, target, gmaskChange::unmask);
-        case gregisterOperation::calibrate: {
-            const std::optional<double> raw = askNumber(parent, item.text, "Valeur brute :", 0);
-            const std::optional<double> calibrated =
-                raw ? askNumber(parent, item.text, "Valeur calibrée :", *raw) : std::nullopt;
-            if (!calibrated) return std::nullopt;
-            return operations.insertPoint(local, target, *raw, *calibrated);
-        }
-        case gregisterOperation::setLimits: {
-            const ganalogSupplement& analog = *target.getAnalogSupplement();
-            const std::optional<double> low = askNumber(parent, item.text, "Limite basse :", analog.lowLimit());
-            const std::optional<double> high =
-                low ? askNumber(parent, item.text, "Limite haute :", analog.highLimit()) : std::nullopt;
-            if (!high) return std::nullopt;
-            return operations.setLimits(local, target, glimits{*low, *high});
-        }
-        case gregisterOperation::setDelay: {
-            const std::optional<double> ms = askNumber(parent, item.text, "Délai de réaction (ms) :",
-                                                       target.getBistateSupplement()->responseTime(), 0);
-            if (!ms) return std::nullopt;
-            return operations.setResponseTime(local, target, static_cast<int32_t>(std::clamp(*ms, 0.0, 2e9)));
-        }
-        case gregisterOperation::configure: {
-            bool ok = false;
-            const QString title = QInputDialog::getText(parent, item.text, "Nom :", QLineEdit::Normal,
-                                                        nameOf(target), &ok);
-            if (!ok) return std::nullopt;
-            return operations.rename(local, target, gstr(title.toStdString()));
-        }
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 QString refusalText(goperationOutcome outcome, const QString& registerName) {
@@ -93,7 +40,7 @@ QString refusalText(goperationOutcome outcome, const QString& registerName) {
         case goperationOutcome::done:
         case goperationOutcome::declined:
         case goperationOutcome::unchanged: return {};
-        case goperationOutcome::notPermitted: return "Votre niveau d'accès ne permet pas cette opération.";
+        case goperationOutcome::notPermitted: return QString::fromUtf8(userMessage::notPermitted.text);
         case goperationOutcome::notOffered:
             return QString("La station n'offre pas cette opération pour %1.").arg(registerName);
         case goperationOutcome::wrongClass:
@@ -284,12 +231,14 @@ void CScreenView::runViewCommand(CViewCommand command) {
 
 void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
     if (!services_.operations) return;
-    std::optional<goperatorOperations::outcome> outcome = askAndRun(this, item, *services_.operations);
-    if (outcome) awaitOutcome(std::move(*outcome), nameOf(*item.target));
+    runRegisterCommand(*this, item, *services_.operations, services_.ui,
+                       [this, name = nameOf(*item.target)](goperatorOperations::outcome outcome) {
+                           awaitOutcome(std::move(outcome), name);
+                       });
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    whenAnswered(this, std::move(outcome), [this, registerName](goperationOutcome answer) {
+    whenReady(*this, std::move(outcome), [this, registerName](goperationOutcome answer) {
         const QString text = refusalText(answer, registerName);
         if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
     });

@@ -26,6 +26,7 @@ namespace korval {
 
 class CBlinkClock;
 class gsecurity;
+class goperatorInterface;
 
 struct CViewServices {
     CBlinkClock& blink;
@@ -33,6 +34,8 @@ struct CViewServices {
     gsecurity& security;
     // Null while the station does not run: the register items are then disabled.
     goperatorOperations* operations = nullptr;
+    // The register dialogs' messages and questions, and a refusal before one opens.
+    goperatorInterface& ui;
 };
 
 class CScreenView final : public QAbstractScrollArea, private gscreenWatcher {

@@ -82,6 +82,8 @@ public:
     bool userMaySetUnits() const { return setUnits_.value_or(false); }
     bool userMaySetDecimals() const { return setDecimals_.value_or(false); }
     const gcalibration& calibration() const { return calibration_; }
+    // The last reading from equipment, before calibration; none before the first.
+    std::optional<double> lastReading() const { return reading_; }
     // A point of CALIBRATE or a CALIBRATION block; a raw value given twice is refused.
     greceiveResult insertDeclaredPoint(double x, double y);
     // A user's change: stored at once, and the last reading calibrated again.

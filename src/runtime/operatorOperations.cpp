@@ -88,8 +88,11 @@ std::future<Result> goperatorOperations::post(std::function<Result()> change, Re
     return answer;
 }
 
-// Used by the alarm operations for the next alarm.
+// Used by the alarm operations for the next alarm, and the register operations for
+// the calibration dialog.
 template std::future<gregister*> goperatorOperations::post(std::function<gregister*()>, gregister*);
+template std::future<std::optional<goperatorOperations::calibrationView>> goperatorOperations::post(
+    std::function<std::optional<calibrationView>()>, std::optional<calibrationView>);
 
 goperatorOperations::outcome goperatorOperations::run(const goperationSource& source, gprivilege privilege,
                                                       std::function<goperationOutcome()> change) {

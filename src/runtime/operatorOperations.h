@@ -105,6 +105,15 @@ public:
     // MaskLevel. With ASK_MASK the local operator is asked first.
     outcome mask(const goperationSource& source, gregister& target, gmaskChange change);
 
+    // An analog register's calibration and last reading as the queue has them, for
+    // the calibration dialog; empty for another class. Needs no privilege.
+    struct calibrationView {
+        gcalibration calibration;
+        std::optional<double> reading;
+        double value;
+    };
+    std::future<std::optional<calibrationView>> calibrationOf(gregister& target);
+
     // CalibrateLevel: an analog register's points by raw value.
     outcome insertPoint(const goperationSource& source, gregister& target, double raw, double calibrated);
     outcome removePoint(const goperationSource& source, gregister& target, double raw);
@@ -131,8 +140,11 @@ public:
     // on an old sink is called no more.
     outcome setCapture(const goperationSource& source, const gport& port, gcaptureSink* sink);
 
-private:
+    // Whether source may do what privilege guards now: a dialog asks before the
+    // operator fills it in; the operation itself checks again.
     bool permitted(const goperationSource& source, gprivilege privilege) const;
+
+private:
     static bool offered(const goperationSource& source, bool declared) {
         return declared || source.by == goperationSource::kind::script;
     }

@@ -37,6 +37,19 @@ goperatorOperations::outcome goperatorOperations::calibrate(const goperationSour
     });
 }
 
+std::future<std::optional<goperatorOperations::calibrationView>> goperatorOperations::calibrationOf(
+    gregister& target) {
+    ganalogSupplement* analog = target.getAnalogSupplement();
+    if (!analog) {
+        std::promise<std::optional<calibrationView>> none;
+        none.set_value(std::nullopt);
+        return none.get_future();
+    }
+    return post<std::optional<calibrationView>>(
+        [analog] { return std::optional(calibrationView{analog->calibration(), analog->lastReading(), analog->value()}); },
+        std::nullopt);
+}
+
 goperatorOperations::outcome goperatorOperations::insertPoint(const goperationSource& source, gregister& target,
                                                               double raw, double calibrated) {
     return calibrate(source, target, [raw, calibrated](gcalibration& c) { return c.insert(raw, calibrated); });

@@ -220,4 +220,13 @@ guserChange gsecurity::resetPassword(std::string_view name, std::string_view pas
     });
 }
 
+guserChange gsecurity::setPrivilegeLevel(gprivilege privilege, int32_t level) {
+    if (level < lowestUserLevel || level > highestUserLevel) return {guserOutcome::levelOutOfRange};
+    levels_.setLevel(privilege, level);
+    if (!writePrivilegeLevel(machine_, privilege, level)) {
+        return {guserOutcome::notSaved, "the privilege level could not be written to the machine settings"};
+    }
+    return {};
+}
+
 }  // namespace korval

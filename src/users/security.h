@@ -179,6 +179,9 @@ public:
     // By an administrator.
     guserChange resetPassword(std::string_view name, std::string_view password, std::string_view verification);
 
+    // The level an operator action needs, from now on and at the next start.
+    guserChange setPrivilegeLevel(gprivilege privilege, int32_t level);
+
     // Writes the global salt, then the user table file. Nothing when both are
     // written, else why not: the old file then stays, and the table in memory
     // keeps the change.
@@ -224,7 +227,7 @@ private:
     geventSink& events_;
     gsettingsStore& machine_;
     const std::filesystem::path userTable_;
-    const gprivilegeLevels levels_;
+    gprivilegeLevels levels_;
     const gnetworkOptions options_;
     const gmachineKey key_;
     glevelArbiter levelArbiter_;

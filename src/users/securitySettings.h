@@ -1,10 +1,12 @@
 // What the machine settings store keeps under "Security": the level each operator
 // action needs, the network security options, the global salt and the built-in
 // user's default password (the machine key's constants are in machineKey.h).
-// Read once, when the security of the station is set up.
+// Read when the security of the station is set up; the levels also change while it
+// runs, from the dialog that edits them.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,15 +60,22 @@ inline constexpr std::array<gprivilegeSetting, privilegeCount> privilegeSettings
 }};
 
 // The level each action needs, as stored (numbers under "Security") or by default.
+// Any thread reads a level while the administrator's dialog changes another.
 class gprivilegeLevels {
 public:
     explicit gprivilegeLevels(const gsettingsStore& machine);
     // Throws a constant text for a value outside the eleven privileges.
     int32_t levelOf(gprivilege privilege) const;
+    // Takes effect at once; the caller stores it (writePrivilegeLevel).
+    void setLevel(gprivilege privilege, int32_t level);
 
 private:
-    std::array<int32_t, privilegeCount> levels_{};
+    static size_t indexOf(gprivilege privilege);
+    std::array<std::atomic<int32_t>, privilegeCount> levels_{};
 };
+
+// Stores a level under its name; false when the store could not be written.
+bool writePrivilegeLevel(gsettingsStore& machine, gprivilege privilege, int32_t level);
 
 // Numbers under "Security", any value but 0 meaning on.
 struct gnetworkOptions {
@@ -76,7 +85,12 @@ struct gnetworkOptions {
     bool allowRtsRequests = false;       // AllowRtsRequests: other computers may run remote commands
 
     explicit gnetworkOptions(const gsettingsStore& machine);
+    bool operator==(const gnetworkOptions&) const = default;
 };
+
+// Stores the four options, each removed while it has its default value; they are
+// read when the station's security is next set up.
+void writeNetworkOptions(gsettingsStore& machine, const gnetworkOptions& options);
 
 // The built-in user's password when it is created: the stored DefaultPassword
 // when it has five characters or more, else builtInDefaultPassword.

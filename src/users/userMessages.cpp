@@ -7,6 +7,7 @@ gnumberedMessage messageOf(guserOutcome outcome) {
     using namespace userMessage;
     switch (outcome) {
     case guserOutcome::done: return {0, {}};
+    case guserOutcome::notPermitted: return notPermitted;
     case guserOutcome::notSaved: return notSaved;
     case guserOutcome::unknownUser: return unknownUser;
     case guserOutcome::invalidName: return invalidName;

@@ -42,6 +42,7 @@ inline constexpr gnumberedMessage builtInLevelFixed{0, "Le niveau de l'usager in
 inline constexpr gnumberedMessage ownLevelFixed{0, "Le niveau de l'usager entré ne peut pas être changé."};
 inline constexpr gnumberedMessage levelOutOfRange{0, "Le niveau d'un usager va de 1 à 4."};
 inline constexpr gnumberedMessage periodOutOfRange{0, "La durée d'un poste ne peut être négative."};
+inline constexpr gnumberedMessage notPermitted{0, "Votre niveau d'accès ne permet pas cette opération."};
 inline constexpr gnumberedMessage notSaved{0, "Les informations d'usagers n'ont pas pu être enregistrées."};
 
 // The built-in user's name.
@@ -57,6 +58,7 @@ inline constexpr gnumberedMessage signedOff{59032, "^1 sorti"};
 // What a change to the users came to: done (and saved), or why not.
 enum class guserOutcome {
     done,
+    notPermitted,  // the asker's level is below the administrator's, or nobody is signed on there
     notSaved,  // done in memory, but the file or the global salt could not be written
     unknownUser,
     invalidName,

@@ -200,6 +200,7 @@ TEST_F(mainWindowTest, theStatusBarFollowsTheSignedOnUserAndTheLevelInForce) {
     ASSERT_EQ(security->signOn("Marie", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
     QTRY_COMPARE(changed.count(), 1);
     EXPECT_EQ(window->userText(), QStringLiteral("Marie (niveau 3)"));
+    ui.answers = {gmessageAnswer::Yes};  // "Sortir..." asks first
     window->signOff();
     QTRY_COMPARE(changed.count(), 2);
     EXPECT_EQ(window->userText(), QStringLiteral("Aucun utilisateur (niveau 1)"));

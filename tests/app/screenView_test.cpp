@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/blinkClock.h"
+#include "app/desktopOperator.h"
 #include "app/screenView.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
@@ -49,7 +50,7 @@ protected:
         runtime =
             std::make_unique<gstationRuntime>(*station, gruntimeServices{events, nullptr, nullptr, security.get()});
         view = std::make_unique<CScreenView>(*station->screens().find(gstr("MAIN")),
-                                             CViewServices{clock, *security, &runtime->operations()});
+                                             CViewServices{clock, *security, &runtime->operations(), desktopUi});
         view->resize(view->sizeHint());
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -67,6 +68,7 @@ protected:
     }
 
     CBlinkClock clock{60000};
+    gdesktopOperator desktopUi;  // refusals as message boxes, which the test answers
     std::unique_ptr<gsecurity> security;
     std::unique_ptr<gstationRuntime> runtime;
     std::unique_ptr<CScreenView> view;

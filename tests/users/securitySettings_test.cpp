@@ -59,5 +59,19 @@ TEST(securitySettings, networkOptionsWithTheirDefaults) {
     EXPECT_TRUE(stored.allowRtsRequests);
 }
 
+TEST(securitySettings, writtenNetworkOptionsReadBackAndTheirDefaultsAreRemoved) {
+    gsettingsStore machine(test::freshFolder() / "machine.settings");
+    gnetworkOptions options(machine);
+    options.allowConnect = false;
+    options.allowRtsRequests = true;
+    writeNetworkOptions(machine, options);
+    EXPECT_EQ(gnetworkOptions(machine), options);
+    EXPECT_EQ(machine.readNumber("Security", "AllowConnect", -1), 0);
+    EXPECT_EQ(machine.readNumber("Security", "AllowSignOn", -1), -1) << "a default is not stored";
+    writeNetworkOptions(machine, gnetworkOptions(gsettingsStore(test::freshFolder() / "empty.settings")));
+    EXPECT_EQ(machine.readNumber("Security", "AllowConnect", -1), -1);
+    EXPECT_EQ(machine.readNumber("Security", "AllowRtsRequests", -1), -1);
+}
+
 }  // namespace
 }  // namespace korval

@@ -166,5 +166,16 @@ TEST_F(userAdministration, theDefaultPasswordIsASetting) {
     EXPECT_TRUE(tooShort->checkPassword(builtIn, builtInDefaultPassword)) << "a text under five characters is ignored";
 }
 
+TEST_F(userAdministration, aPrivilegeLevelAppliesAtOnceWithinOneToFour) {
+    for (int32_t wrong : {0, 5}) {
+        EXPECT_EQ(security->setPrivilegeLevel(gprivilege::mask, wrong).outcome, guserOutcome::levelOutOfRange);
+    }
+    EXPECT_EQ(security->levels().levelOf(gprivilege::mask), 2);
+    ASSERT_EQ(security->setPrivilegeLevel(gprivilege::setName, 1).outcome, guserOutcome::done);
+    security->signOff(gsignOnSource::local());
+    EXPECT_TRUE(security->levelAllows(gprivilege::setName)) << "nobody signed on reaches level 1";
+    EXPECT_EQ(gprivilegeLevels(*machine).levelOf(gprivilege::setName), 1);
+}
+
 }  // namespace
 }  // namespace korval
