@@ -146,9 +146,13 @@ void CPortsDriversWindow::refresh() {
         const gdriver& driver = *driverList_[size_t(row)];
         const gdriverControls& controls = engine.controlsOf(driver);
         const Qt::CheckState state = controls.isEnabled() ? Qt::Checked : Qt::Unchecked;
-        if (drivers_->item(row, driverEnabled)->checkState() != state) drivers_->item(row, driverEnabled)->setCheckState(state);
+        QTableWidgetItem* enabled = drivers_->item(row, driverEnabled);
+        if (enabled->checkState() != state) enabled->setCheckState(state);
+        // What the operator is typing stays until it is done.
         auto* tolerance = static_cast<QSpinBox*>(drivers_->cellWidget(row, driverTolerance));
-        if (!tolerance->hasFocus() && tolerance->value() != controls.tolerance()) tolerance->setValue(controls.tolerance());
+        if (!tolerance->hasFocus() && tolerance->value() != controls.tolerance()) {
+            tolerance->setValue(controls.tolerance());
+        }
         bool ready = true;
         for (const gport* port : portList_) {
             const gportRunner* runner = engine.runnerOf(*port);

@@ -41,8 +41,8 @@ TEST_F(performanceWindowTest, showsTheProgramsAndTheDecodingOfEachPortAndDriver)
     ASSERT_GE(rtu, 0);
     ASSERT_GE(spare, 0);
     // The equipment answers on LINE only: its driver decodes, the other never does.
-    EXPECT_TRUE(test::eventually([&] { return table.item(linePort, CPerformanceWindow::totalMs)->text().toDouble() > 0; }, 5000));
-    EXPECT_TRUE(test::eventually([&] { return table.item(rtu, CPerformanceWindow::totalMs)->text().toDouble() > 0; }));
+    auto total = [&](int row) { return table.item(row, CPerformanceWindow::totalMs)->text().toDouble(); };
+    EXPECT_TRUE(test::eventually([&] { return total(linePort) > 0 && total(rtu) > 0; }));
     EXPECT_EQ(table.item(spare, CPerformanceWindow::totalMs)->text(), QStringLiteral("0.000"));
     test::saveDialogScreenshot(*shown, "performanceWindow");
 }

@@ -33,6 +33,9 @@ protected:
         return static_cast<QSpinBox*>(
             shown.driverTable()->cellWidget(shown.rowOf(driver(name)), CPortsDriversWindow::driverTolerance));
     }
+    QString status(CPortsDriversWindow& shown, const char* name) {
+        return shown.driverTable()->item(shown.rowOf(driver(name)), CPortsDriversWindow::driverStatus)->text();
+    }
     const gdriverControls& controls(const char* name) { return window->runtime()->engine().controlsOf(driver(name)); }
     gdriverSettings stored() { return gdriverSettings(machine, "ports.stn"); }
 };
@@ -59,7 +62,7 @@ TEST_F(portsDriversWindowTest, atItsLevelADriverIsSwitchedAndGivenAToleranceAtOn
     enabledCell(shown, "RTU")->setCheckState(Qt::Unchecked);
     EXPECT_TRUE(test::eventually([&] { return !controls("RTU").isEnabled(); }));
     EXPECT_FALSE(stored().readEnabled(port("LINE"), driver("RTU")));
-    EXPECT_TRUE(test::eventually([&] { return shown.driverTable()->item(shown.rowOf(driver("RTU")), CPortsDriversWindow::driverStatus)->text() == QStringLiteral("Désactivé"); }));
+    EXPECT_TRUE(test::eventually([&] { return status(shown, "RTU") == QStringLiteral("Désactivé"); }));
 
     toleranceCell(shown, "SPARE")->setValue(4);
     EXPECT_TRUE(test::eventually([&] { return controls("SPARE").tolerance() == 4; }));
@@ -75,6 +78,10 @@ TEST_F(portsDriversWindowTest, atItsLevelADriverIsSwitchedAndGivenAToleranceAtOn
 TEST_F(portsDriversWindowTest, eachPortShowsItsStateAndHowItWorks) {
     CPortsDriversWindow& shown = openWindow();
     auto cell = [&](int row, int column) { return shown.portTable()->item(row, column)->text(); };
+    auto activityIs = [&](int row, const char* text) {
+        return test::eventually([&] { return cell(row, CPortsDriversWindow::portActivity) == QString::fromUtf8(text); });
+    };
+    const QString closed = QString::fromUtf8(portStateText(gportState::closed).data());
     int lineRow = -1, otherRow = -1;
     for (int row = 0; row < shown.portTable()->rowCount(); ++row) {
         if (cell(row, CPortsDriversWindow::portName) == "LINE") lineRow = row;
@@ -83,17 +90,16 @@ TEST_F(portsDriversWindowTest, eachPortShowsItsStateAndHowItWorks) {
     ASSERT_GE(lineRow, 0);
     ASSERT_GE(otherRow, 0);
     EXPECT_EQ(cell(lineRow, CPortsDriversWindow::portLine), QString::fromStdString(line.slavePath()));
-    EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portActivity) == QStringLiteral("Interrogation"); }));
-    EXPECT_TRUE(test::eventually([&] { return cell(otherRow, CPortsDriversWindow::portActivity) == QStringLiteral("Erreur de ligne"); }));
-    EXPECT_EQ(cell(otherRow, CPortsDriversWindow::portStateColumn),
-              QString::fromUtf8(portStateText(gportState::closed).data()));
-    EXPECT_TRUE(test::eventually([&] { return shown.driverTable()->item(shown.rowOf(driver("RTU")), CPortsDriversWindow::driverStatus)->text() == QStringLiteral("Établies"); }));
+    EXPECT_TRUE(activityIs(lineRow, "Interrogation"));
+    EXPECT_TRUE(activityIs(otherRow, "Erreur de ligne"));
+    EXPECT_EQ(cell(otherRow, CPortsDriversWindow::portStateColumn), closed);
+    EXPECT_TRUE(test::eventually([&] { return status(shown, "RTU") == QStringLiteral("Établies"); }));
 
     window->runtime()->engine().setPortPaused(port("LINE"), true);
-    EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portActivity) == QStringLiteral("Interrompu"); }));
+    EXPECT_TRUE(activityIs(lineRow, "Interrompu"));
     window->runtime()->engine().setPortEnabled(port("LINE"), false);
-    EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portActivity) == QStringLiteral("Désactivé"); }));
-    EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portStateColumn) == QString::fromUtf8(portStateText(gportState::closed).data()); }));
+    EXPECT_TRUE(activityIs(lineRow, "Désactivé"));
+    EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portStateColumn) == closed; }));
     test::saveDialogScreenshot(shown, "portsDriversWindow-states");
 }
 

@@ -76,7 +76,7 @@ TEST_F(screenControlsTest, aNewViewOpensWhereItsScreenWasScrolled) {
     gscreen& screen = *firstScreen(*window->station());
     CBlinkClock blink(1000, false);
     auto makeView = [&] {
-        auto view = std::make_unique<CScreenView>(screen, CViewServices{blink, *security, nullptr});
+        auto view = std::make_unique<CScreenView>(screen, CViewServices{blink, *security, nullptr, ui});
         view->resize(120, 100);
         view->show();
         return view;
