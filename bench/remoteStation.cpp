@@ -3,9 +3,12 @@
 // the same bytes (target at most 3x). Fan-out: one register changing as fast as the
 // processing queue allows with 10 remote computers following, in deliveries per
 // second; and paced at 1,000 changes a second, the median time from the change on
-// the queue to its delivery (target under 0.15 ms). The broker comparison of the
-// fan-out target is not measured here.
+// the queue to its delivery (target under 0.15 ms). The fan-out is compared in the
+// same run with mosquitto's delivering 40-byte messages to 10 subscribers for as
+// long (target at least its rate); without the broker that line says it was skipped.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "benchHome.h"
+#include "brokerFanOut.h"
 #include "net/listeningSocket.h"
 #include "net/memoryStream.h"
 #include "platform/consoleOperator.h"
@@ -208,12 +212,16 @@ struct follower {
 };
 
 double nextValue = 1;
+// What the fan-out benchmark measured, for the comparison with the broker.
+double fanOutDeliveries = 0;
+double fanOutSeconds = 0;
 
 void BM_fanOutToTenRemoteComputers(benchmark::State& state) {
     std::vector<std::unique_ptr<follower>> all;
     for (int i = 0; i < followers; ++i) all.push_back(std::make_unique<follower>());
     constexpr int changesPerRound = 10000;
     uint64_t expected = 0;
+    double measured = 0;
     for (auto _ : state) {
         expected += changesPerRound;
         const auto start = clock_type::now();
@@ -221,8 +229,12 @@ void BM_fanOutToTenRemoteComputers(benchmark::State& state) {
             for (int i = 0; i < changesPerRound; ++i) fixture->changing->store(nextValue++);
         });
         for (auto& one : all) one->heard.waitFor(expected);
-        state.SetIterationTime(seconds(clock_type::now() - start));
+        const double took = seconds(clock_type::now() - start);
+        state.SetIterationTime(took);
+        measured += took;
     }
+    fanOutSeconds = measured;
+    fanOutDeliveries = double(expected) * followers;
     state.counters["deliveries/s"] = benchmark::Counter(double(expected) * followers, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_fanOutToTenRemoteComputers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -253,14 +265,49 @@ double medianLatencyMs() {
     return delays[delays.size() / 2] / 1e6;
 }
 
-double stateRatio() {
+clock_type::duration median(std::vector<clock_type::duration> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+// The processor time of every thread of this program, in seconds.
+double processSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct transferRatios {
+    double elapsed;    // medians of interleaved rounds: a busy machine stretches single rounds many times over
+    double processor;  // both sides' threads, which a busy machine stretches far less
+};
+
+transferRatios stateRatios() {
     const std::vector<uint8_t> bytes = stateBytes();
-    clock_type::duration protocol{}, raw{};
-    for (int i = 0; i < 5; ++i) {
-        protocol += stateTransferRound();
-        raw += rawCopyRound(bytes);
+    std::vector<clock_type::duration> protocol, raw;
+    double protocolProcessor = 0, rawProcessor = 0;
+    for (int i = 0; i < 15; ++i) {
+        double before = processSeconds();
+        protocol.push_back(stateTransferRound());
+        double after = processSeconds();
+        protocolProcessor += after - before;
+        raw.push_back(rawCopyRound(bytes));
+        rawProcessor += processSeconds() - after;
     }
-    return seconds(protocol) / seconds(raw);
+    return {seconds(median(protocol)) / seconds(median(raw)), protocolProcessor / rawProcessor};
+}
+
+void compareWithBroker() {
+    if (fanOutSeconds <= 0) return;
+    const double ours = fanOutDeliveries / fanOutSeconds;
+    std::printf("fan-out to 10 remote computers: %.0f deliveries/s\n", ours);
+    const bench::brokerRate broker = bench::measureBrokerFanOut(std::chrono::duration<double>(std::max(fanOutSeconds, 1.0)));
+    if (!broker.deliveriesPerSecond) {
+        std::printf("broker comparison skipped: %s\n", broker.skipped.c_str());
+        return;
+    }
+    std::printf("mosquitto fan-out to 10 subscribers, 40-byte messages: %.0f deliveries/s\n", *broker.deliveriesPerSecond);
+    std::printf("fan-out over mosquitto's: %.2fx (target at least 1.0)\n", ours / *broker.deliveriesPerSecond);
 }
 
 }  // namespace
@@ -272,9 +319,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("state transfer over a raw copy of its bytes: %.1fx (target at most 3x)\n", stateRatio());
+    const transferRatios state = stateRatios();
+    std::printf("state transfer over a raw copy of its bytes: %.1fx (target at most 3x); in processor time %.1fx\n",
+                state.elapsed, state.processor);
     std::printf("median change-to-delivery at 1,000 changes/s, 10 remote computers: %.3f ms (target under 0.15 ms)\n",
                 medianLatencyMs());
+    compareWithBroker();
     b.server.reset();
     b.runtime->stop(std::chrono::milliseconds(0));
     b.runtime.reset();

@@ -13,6 +13,8 @@ packages=(
   qt6-base-dev xvfb xauth fontconfig fonts-liberation fonts-dejavu-core
   # Interpreters the SCL benchmark compares itself with.
   bwbasic yabasic
+  # The broker the remote station benchmark compares its fan-out with.
+  mosquitto libmosquitto-dev
 )
 
 missing=()

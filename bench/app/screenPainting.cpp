@@ -160,7 +160,7 @@ void idleBlinkingView(benchmark::State& state) {
     gnullEventSink events;
     gsecurity security({fixture->ui, events, *fixture->settings, fixture->home / "users"});
     CBlinkClock clock(1000);
-    CScreenView view(*fixture->screen, CViewServices{clock, security, nullptr});
+    CScreenView view(*fixture->screen, CViewServices{clock, security, nullptr, fixture->ui});
     view.resize(1280, 800);
     view.show();
     double percent = 0;

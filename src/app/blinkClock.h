@@ -3,9 +3,13 @@
 //
 // Design: a timer on the user-interface thread inverts the phase every
 // BlinkInterval milliseconds and tells the views (ticked), which repaint only the
-// areas of their blinking indicators; nothing paints off that thread. A new alarm
-// asks for the beep (requestAlarmBeep, from the main window's alarm notice); the
-// beep starts when the phase next turns off, when UseSpeaker is on.
+// areas of their blinking indicators and say so (noteBlinking); nothing paints off
+// that thread. When a tick brings the phase back on and no view blinked, the timer
+// stops: an idle window with nothing blinking wakes no one. Whatever may start a
+// blink wakes it again (wake: a view shown or refreshed, an indicator changed, a
+// beep asked). A new alarm asks for the beep (requestAlarmBeep, from the main
+// window's alarm notice); the beep starts when the phase next turns off, when
+// UseSpeaker is on.
 #pragma once
 
 #include <QObject>
@@ -26,7 +30,12 @@ public:
     int interval() const { return timer_.interval(); }
     void setInterval(int intervalMs);
     void setUseSpeaker(bool on) { useSpeaker_ = on; }
-    void requestAlarmBeep() { beepPending_ = true; }
+    void requestAlarmBeep();
+    // Starts the timer if it sleeps; the phase goes on from where it is.
+    void wake();
+    // A view repainted blinking areas on this tick: the clock keeps running.
+    void noteBlinking() { blinking_ = true; }
+    bool isRunning() const { return timer_.isActive(); }
     // Inverts the phase at once, as the timer does (tests and benchmarks step it).
     void tick();
 
@@ -38,6 +47,7 @@ private:
     gblinkPhase phase_ = gblinkPhase::on;
     bool useSpeaker_;
     bool beepPending_ = false;
+    bool blinking_ = false;  // during a tick: some view blinked
 };
 
 }  // namespace korval

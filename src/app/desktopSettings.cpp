@@ -21,6 +21,7 @@ gdesktopSettings gdesktopSettings::read(const gsettingsStore& user) {
     s.speaker = gspeakerSettings::read(user);
     s.activateOnAlarm = flag("ActivateOnAlarm", s.activateOnAlarm);
     s.resizeWindow = flag("ResizeWindow", s.resizeWindow);
+    s.repeatAlarmSound = flag("RepeatAlarmSound", s.repeatAlarmSound);
     s.redundantConnect = flag("RedundantConnect", s.redundantConnect);
     s.showLocalOnly = flag("ShowLocalOnly", s.showLocalOnly);
     s.reconnect = flag("Reconnect", s.reconnect);

@@ -16,6 +16,7 @@ struct gdesktopSettings {
     gspeakerSettings speaker;       // UseSpeaker, BlinkInterval (the screens' blink period too)
     bool activateOnAlarm = false;   // ActivateOnAlarm: a new alarm brings the window to the front
     bool resizeWindow = true;       // ResizeWindow: a child window fits its screen when the screen changes
+    bool repeatAlarmSound = true;   // RepeatAlarmSound: the alarm sounds again while any is unacknowledged
     bool redundantConnect = false;  // RedundantConnect
     bool showLocalOnly = false;     // ShowLocalOnly
     bool reconnect = true;          // Reconnect

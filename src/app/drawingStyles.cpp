@@ -2,7 +2,9 @@
 #include "app/drawingStyles.h"
 
 #include <QStringList>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "app/fillPatterns.h"
 #include "net/imagePalette.h"
@@ -47,39 +49,42 @@ QString faceOf(int32_t font) {
     }
 }
 
-}  // namespace
-
-QColor screenColour(const gcolour& colour) {
-    const gpaletteColour entry = paletteColour(nearestPaletteIndex(colour.red, colour.green, colour.blue));
-    return QColor(entry.red, entry.green, entry.blue);
+uint32_t packed(const gcolour& colour) {
+    return uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
 }
 
-QPen linePen(const std::optional<glineStyle>& line) {
-    if (!line) return QPen(Qt::black, 1);
+// A screen names few distinct styles and draws them thousands of times a frame:
+// each tool is made once per thread and style (a QFont made anew also loses its
+// font engine, a brush its pattern image and the raster engine's cached texture).
+template <class Key, class Tool, class Make>
+const Tool& cachedTool(std::map<Key, Tool>& cache, const Key& key, Make make) {
+    auto found = cache.find(key);
+    if (found == cache.end()) found = cache.emplace(key, make()).first;
+    return found->second;
+}
+
+QPen makePen(const glineStyle& line) {
     static constexpr Qt::PenStyle kinds[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                              Qt::DashDotDotLine};
-    const int kind = (line->pen >= 1 && line->pen <= 5) ? line->pen - 1 : 0;
-    QPen pen(screenColour(line->colour), qMax(1, line->width), kinds[kind]);
+    const int kind = (line.pen >= 1 && line.pen <= 5) ? line.pen - 1 : 0;
+    QPen pen(screenColour(line.colour), qMax(1, line.width), kinds[kind]);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
-QBrush fillBrush(const std::optional<gfillStyle>& fill) {
-    if (!fill) return Qt::NoBrush;
-    switch (fill->kind) {
+QBrush makeBrush(const gfillStyle& fill) {
+    switch (fill.kind) {
         case gfillKind::empty: return Qt::NoBrush;
-        case gfillKind::solid: return QBrush(screenColour(fill->foreground));
-        case gfillKind::fixedBrush: return fixedPattern(fill->pattern);
+        case gfillKind::solid: return QBrush(screenColour(fill.foreground));
+        case gfillKind::fixedBrush: return fixedPattern(fill.pattern);
         case gfillKind::pattern:
-            return twoColourPattern(fill->pattern, screenColour(fill->foreground), screenColour(fill->background));
+            return twoColourPattern(fill.pattern, screenColour(fill.foreground), screenColour(fill.background));
     }
     return Qt::NoBrush;
 }
 
-gtextStyle defaultTextStyle() { return gtextStyle{0, 0, 10, 0, gcolour{}}; }
-
-QFont textFont(const gtextStyle& style) {
+QFont makeFont(const gtextStyle& style) {
     static std::once_flag installed;
     std::call_once(installed, installFontSubstitutions);
     QFont font(faceOf(style.font));
@@ -88,6 +93,35 @@ QFont textFont(const gtextStyle& style) {
     font.setItalic(style.weight == 2 || style.weight == 3);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+}  // namespace
+
+QColor screenColour(const gcolour& colour) {
+    const gpaletteColour entry = paletteColour(nearestPaletteIndex(colour.red, colour.green, colour.blue));
+    return QColor(entry.red, entry.green, entry.blue);
+}
+
+const QPen& linePen(const std::optional<glineStyle>& line) {
+    thread_local const QPen unstyled(Qt::black, 1);
+    thread_local std::map<std::tuple<int32_t, int32_t, uint32_t>, QPen> pens;
+    if (!line) return unstyled;
+    return cachedTool(pens, std::tuple(line->pen, line->width, packed(line->colour)), [&] { return makePen(*line); });
+}
+
+const QBrush& fillBrush(const std::optional<gfillStyle>& fill) {
+    thread_local const QBrush empty(Qt::NoBrush);
+    thread_local std::map<std::tuple<gfillKind, int32_t, uint32_t, uint32_t>, QBrush> brushes;
+    if (!fill) return empty;
+    const auto key = std::tuple(fill->kind, fill->pattern, packed(fill->foreground), packed(fill->background));
+    return cachedTool(brushes, key, [&] { return makeBrush(*fill); });
+}
+
+gtextStyle defaultTextStyle() { return gtextStyle{0, 0, 10, 0, gcolour{}}; }
+
+const QFont& textFont(const gtextStyle& style) {
+    thread_local std::map<std::tuple<int32_t, int32_t, int32_t>, QFont> fonts;
+    return cachedTool(fonts, std::tuple(style.font, style.weight, style.size), [&] { return makeFont(style); });
 }
 
 int textFlags(const gtextStyle& style) {

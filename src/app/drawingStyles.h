@@ -17,16 +17,17 @@ namespace korval {
 // The palette entry nearest to colour, as screens show every declared colour.
 QColor screenColour(const gcolour& colour);
 
+// The tools are made once per style and thread, and live as long as the thread.
 // A line not given is drawn as a solid black line of one pixel.
-QPen linePen(const std::optional<glineStyle>& line);
+const QPen& linePen(const std::optional<glineStyle>& line);
 // A fill not given is empty.
-QBrush fillBrush(const std::optional<gfillStyle>& fill);
+const QBrush& fillBrush(const std::optional<gfillStyle>& fill);
 
 // A text style not given: the DEFAULT font, normal, size 10, left, black.
 gtextStyle defaultTextStyle();
 // The style's face, weight and size; a size in points of a 96-dot inch, as
 // pixels, so that a screen is drawn alike on every device.
-QFont textFont(const gtextStyle& style);
+const QFont& textFont(const gtextStyle& style);
 // The alignment flags of the style, single line and centred vertically.
 int textFlags(const gtextStyle& style);
 

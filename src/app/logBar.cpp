@@ -46,6 +46,11 @@ void glogBar::addLine(std::string_view line, int32_t type) {
     QMetaObject::invokeMethod(this, [this, copy = std::move(copy), type] { append(copy, type); }, Qt::QueuedConnection);
 }
 
+void glogBar::setCapacity(int capacity) {
+    capacity_ = std::max(capacity, 1);
+    while (list_->topLevelItemCount() > capacity_) delete list_->takeTopLevelItem(0);
+}
+
 void glogBar::append(const QString& line, int32_t type) {
     // When the ring is full the oldest line gives its place, and the list scrolls
     // up by one; otherwise only the new row is added.

@@ -35,6 +35,8 @@ public:
 
     void addLine(std::string_view line, int32_t type) override;
     int capacity() const { return capacity_; }
+    // A new LogWindowSize: the oldest lines beyond it go at once.
+    void setCapacity(int capacity);
     // The lines shown, oldest first (for tests and copying).
     int lineCount() const;
     glogBarLine lineAt(int row) const;

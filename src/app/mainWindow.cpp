@@ -21,7 +21,11 @@
 #include <future>
 #include <vector>
 
+#include "app/alarmList.h"
+#include "app/alarmMenu.h"
+#include "app/alarmSoundRepeat.h"
 #include "app/logBar.h"
+#include "app/optionsMenu.h"
 #include "app/pageSetupDialog.h"
 #include "app/screenPrinting.h"
 #include "app/screenView.h"
@@ -32,6 +36,7 @@
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "registers/alarmCounters.h"
+#include "registers/register.h"
 #include "scl/sclThreadTask.h"
 #include "serial/serialDevices.h"
 #include "station/screen.h"
@@ -73,10 +78,8 @@ std::vector<gscreen*> screensOf(gstation& station) {
 
 // Whether one of the screen's indicators shows the register.
 bool shows(const gscreen& screen, const gregister& shown) {
-    return std::any_of(screen.indicators().begin(), screen.indicators().end(), [&shown](ggraphicObject* object) {
-        auto* indicator = dynamic_cast<gindicator*>(object);
-        return indicator && indicator->shownRegister() == &shown;
-    });
+    const std::vector<gregister*> registers = registersShownOn(screen);
+    return std::find(registers.begin(), registers.end(), &shown) != registers.end();
 }
 
 // Runs work on a thread of its own while this one goes on answering what other
@@ -128,6 +131,7 @@ gmainWindow::gmainWindow(gdesktopContext& context)
     setAcceptDrops(true);
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    createAlarmList();
     createActions();
     createMenus();
     createToolBar();
@@ -198,6 +202,8 @@ void gmainWindow::createMenus() {
     QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
     security->addActions({actions_->signOn, actions_->signOff});
     addSecurityCommands(*security, *this, context_);
+    addAlarmMenu(*this);
+    addOptionsMenu(*this);
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
     window->addActions({actions_->newWindow, actions_->fit, actions_->closeOthers, actions_->closeAll});
     window->addSeparator();
@@ -212,6 +218,7 @@ void gmainWindow::createToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Barre d'outils"));
     bar->setObjectName(QStringLiteral("toolBar"));
     bar->addActions({actions_->open, actions_->print, actions_->fit});
+    addAlarmTools(*this, *bar);
     viewMenu_->addAction(bar->toggleViewAction());
 }
 
@@ -239,7 +246,26 @@ void gmainWindow::createLogBar() {
         if (floating) logBar_->resize(context_.settings.logBarFloatWidth, context_.settings.logBarFloatHeight);
     });
     viewMenu_->addAction(logBar_->toggleViewAction());
+    viewMenu_->addAction(alarmList_->toggleViewAction());
     context_.log.setWindow(logBar_);
+}
+
+void gmainWindow::createAlarmList() {
+    alarmList_ = new galarmList({[this] { return station_.get(); },
+                                 [this] { return station_ ? QString::fromStdString(fileTitle(station_->path())) : QString(); },
+                                 [this] { return runtime_ ? &runtime_->operations() : nullptr; }},
+                                this);
+    addDockWidget(Qt::RightDockWidgetArea, alarmList_);
+    alarmList_->hide();
+    connect(alarmList_, &galarmList::showRegisterRequested, this, [this](gregister* target) { showRegister(*target); });
+    alarmRepeat_ = new galarmSoundRepeat(
+        [this] {
+            if (context_.playSound) context_.playSound(gsoundEvent::alarm);
+            blink_.requestAlarmBeep();
+        },
+        [this] { return station_ && station_->alarmCounters().counts().unacknowledged > 0; }, context_.alarmRepeat,
+        this);
+    alarmRepeat_->setEnabled(context_.settings.repeatAlarmSound);
 }
 
 // Recent files ----------------------------------------------------------------
@@ -413,22 +439,37 @@ void gmainWindow::showScreen(QMdiSubWindow* window, gscreen& screen) {
 }
 
 void gmainWindow::showNextAlarm() {
+    if (!runtime_) return;
     CScreenView* view = activeView();
-    if (!view || !runtime_) return;
-    std::future<gregister*> found = runtime_->operations().nextAlarm(&view->screen());
+    std::future<gregister*> found = runtime_->operations().nextAlarm(view ? &view->screen() : nullptr);
     // The queue answers at once unless it is stopping; the window does not wait longer.
     if (found.wait_for(alarmSearchLimit) != std::future_status::ready) return;
-    gregister* alarm = found.get();
-    if (!alarm) return;
+    if (gregister* alarm = found.get()) showRegister(*alarm);
+}
+
+void gmainWindow::showRegister(gregister& shown) {
+    if (!station_) return;
+    CScreenView* view = activeView();
+    if (view && shows(view->screen(), shown)) return;
+    for (QMdiSubWindow* window : mdi_->subWindowList()) {
+        auto* other = qobject_cast<CScreenView*>(window->widget());
+        if (other && shows(other->screen(), shown)) {
+            mdi_->setActiveSubWindow(window);
+            return;
+        }
+    }
     const std::vector<gscreen*> screens = screensOf(*station_);
-    const auto at = std::find(screens.begin(), screens.end(), &view->screen());
+    const auto at = view ? std::find(screens.begin(), screens.end(), &view->screen()) : screens.end();
     const size_t from = at == screens.end() ? 0 : static_cast<size_t>(at - screens.begin()) + 1;
     for (size_t n = 0; n < screens.size(); ++n) {
         gscreen& screen = *screens[(from + n) % screens.size()];
-        if (shows(screen, *alarm)) {
-            if (&screen != &view->screen()) showScreen(mdi_->activeSubWindow(), screen);
-            return;
+        if (!shows(screen, shown)) continue;
+        if (view) {
+            showScreen(mdi_->activeSubWindow(), screen);
+        } else {
+            newScreenWindow(screen);
         }
+        return;
     }
 }
 
@@ -520,6 +561,7 @@ void gmainWindow::updateInterface() {
     setWindowTitle(loaded ? QStringLiteral("K.O.R.V.A.L. - %1").arg(QString::fromStdString(fileTitle(station_->path())))
                           : QStringLiteral("K.O.R.V.A.L."));
     refreshStatus();
+    alarmList_->refresh();
 }
 
 // Status bar ------------------------------------------------------------------
@@ -551,9 +593,13 @@ void gmainWindow::refreshStatus() {
     stationLabel_->setText(stationText());
 }
 
-void gmainWindow::newAlarm(gregister&) {
-    QMetaObject::invokeMethod(this, [this] {
+void gmainWindow::newAlarm(gregister& raised) {
+    // The register is only named to the list, which never follows it: the station
+    // may be gone when the call arrives.
+    QMetaObject::invokeMethod(this, [this, key = static_cast<const gregister*>(&raised), at = QDateTime::currentDateTime()] {
         blink_.requestAlarmBeep();
+        alarmRepeat_->alarmRaised();
+        alarmList_->alarmRaised(key, at);
         if (!context_.settings.activateOnAlarm) return;
         if (isMinimized()) showNormal();
         raise();

@@ -50,6 +50,8 @@ namespace korval {
 
 class CScreenView;
 class CStationMenu;
+class galarmList;
+class galarmSoundRepeat;
 class gscreen;
 class gstation;
 class plog;
@@ -70,6 +72,8 @@ struct gdesktopContext {
     glineRedirects lines;  // the command line's --device
     // How long running programs are given to end before the force-quit question.
     std::chrono::milliseconds programGrace{10000};
+    // How often the alarm sounds again while an alarm is unacknowledged.
+    std::chrono::milliseconds alarmRepeat{10000};
     // The serial devices on which uplink lines may open; null: the machine's.
     std::function<std::vector<std::string>()> serialDevices = nullptr;
 };
@@ -99,6 +103,11 @@ public:
     gstationRuntime* runtime() { return runtime_.get(); }
     QMdiArea* mdiArea() { return mdi_; }
     glogBar* logBar() { return logBar_; }
+    galarmList* alarmList() { return alarmList_; }
+    galarmSoundRepeat* alarmRepeat() { return alarmRepeat_; }
+    CBlinkClock& blinkClock() { return blink_; }
+    // The settings the preferences change in place.
+    gdesktopContext& context() { return context_; }
     const grecentFiles& recentFiles() const { return recent_; }
     goperatorInterface& operatorInterface() { return context_.ui; }
     CStationMenu* stationMenu() { return stationMenu_; }
@@ -115,9 +124,14 @@ public:
     // The active child window shows the screen after (or before) its own, in
     // table order, wrapping.
     void showNeighbourScreen(int step);
-    // The active child window shows the screen of the next register in
-    // unacknowledged alarm (after its own screen, in table order); nothing when none is.
+    // "Afficher alarme suivante": the screen of the next register in unacknowledged
+    // alarm (after the active window's screen, in table order), as showRegister
+    // shows it; nothing when none is.
     void showNextAlarm();
+    // Brings a screen that shows the register to the front: the active window's when
+    // it does, else another child window that does, else the first screen after the
+    // active window's that does, in the active window (a new one when there is none).
+    void showRegister(gregister& shown);
     // Sign-on of a user at the local keyboard, and sign-off.
     void signOn();
     void signOff();
@@ -153,6 +167,7 @@ private:
     void createToolBar();
     void createStatusBar();
     void createLogBar();
+    void createAlarmList();
     void updateInterface();
     void updateRecentMenu();
     void refreshStatus();
@@ -183,6 +198,8 @@ private:
     gpageSetup pageSetup_;
     QMdiArea* mdi_;
     glogBar* logBar_ = nullptr;
+    galarmList* alarmList_ = nullptr;
+    galarmSoundRepeat* alarmRepeat_ = nullptr;
     QLabel* alarmLabel_;
     QLabel* userLabel_;
     QLabel* stationLabel_;

@@ -40,7 +40,7 @@ QRectF boxInside(const ggraphicObject& object, const QPen& pen) {
 
 void drawBox(QPainter& painter, const ggraphicObject& object, gdrawnKind shape, const std::optional<gfillStyle>& fill,
              const std::optional<glineStyle>& line) {
-    const QPen pen = linePen(line);
+    const QPen& pen = linePen(line);
     painter.setPen(pen);
     painter.setBrush(fillBrush(fill));
     if (shape == gdrawnKind::ellipse) {
@@ -142,7 +142,10 @@ void drawControl(QPainter& painter, const gscreenControl& control) {
     drawText(painter, box, caption, qText(control.caption()));
 }
 
+// Each kind sets the pen, brush, font and smoothing it draws with, from the
+// plain state: objects are drawn without a save and restore of the painter each.
 void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase phase) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
     switch (object.kind()) {
         case gdrawnKind::ellipse:
         case gdrawnKind::rectangle: {
@@ -186,18 +189,35 @@ void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase pha
     }
 }
 
-// The objects to draw in update, each with its area, in drawing order.
-std::vector<std::pair<const ggraphicObject*, QRect>> objectsMeeting(const gscreen& screen, const gpaintState& state,
-                                                                     const QRegion& update) {
-    std::vector<std::pair<const ggraphicObject*, QRect>> meeting;
+// An object to draw in one rectangle of an update; order is its place in the
+// drawing order.
+struct partObject {
+    size_t part;
+    size_t order;
+    const ggraphicObject* object;
+};
+
+// The objects to draw in each of parts, grouped by part, each group in drawing
+// order. parts are a region's rectangles, in bands from the top down, so that
+// their bottoms never decrease: an object is checked only against the bands its
+// area spans, not against every rectangle of a blink tick's update.
+void objectsMeeting(const gscreen& screen, const gpaintState& state, const std::vector<QRect>& parts,
+                    std::vector<partObject>& meeting) {
+    meeting.clear();
     auto consider = [&](const ggraphicObject& object) {
         if (!isVisible(object, state) || !object.isComplete() || !isSet(object.bounds())) return;
         const QRect area = objectArea(object);
-        if (update.intersects(area)) meeting.emplace_back(&object, area);
+        auto part = std::lower_bound(parts.begin(), parts.end(), area.top(),
+                                     [](const QRect& p, int top) { return p.bottom() < top; });
+        for (; part != parts.end() && part->top() <= area.bottom(); ++part) {
+            if (part->intersects(area)) meeting.push_back({size_t(part - parts.begin()), meeting.size(), &object});
+        }
     };
     for (const auto& object : screen.objects()) consider(*object);
     for (const auto& control : screen.controls()) consider(*control);
-    return meeting;
+    std::sort(meeting.begin(), meeting.end(), [](const partObject& a, const partObject& b) {
+        return a.part != b.part ? a.part < b.part : a.order < b.order;
+    });
 }
 
 int32_t widestPen(const ggraphicObject& object) {
@@ -247,23 +267,23 @@ QRect objectArea(const ggraphicObject& object) {
 // Each rectangle of the update is painted under a plain rectangular clip, with
 // the objects that meet it: a clip of many rectangles at once costs the raster
 // engine far more than the few objects drawn twice where rectangles share one.
+// The lists are kept from one paint to the next: a blink tick allocates nothing.
 void paintScreen(QPainter& painter, const gscreen& screen, const gpaintState& state, const QRegion& update) {
     const QRegion area = update & screenArea(screen);
     if (area.isEmpty()) return;
-    const auto meeting = objectsMeeting(screen, state, area);
+    thread_local std::vector<QRect> parts;
+    thread_local std::vector<partObject> meeting;
+    parts.assign(area.begin(), area.end());
+    objectsMeeting(screen, state, parts, meeting);
     const QColor background = screenBackground(screen);
-    for (const QRect& part : area) {
+    auto next = meeting.begin();
+    for (size_t part = 0; part < parts.size(); ++part) {
         painter.save();
-        painter.setClipRect(part, Qt::IntersectClip);
+        painter.setClipRect(parts[part], Qt::IntersectClip);
         // Pattern tiles start at the screen's origin, wherever it is scrolled to.
         painter.setBrushOrigin(screenArea(screen).topLeft());
-        painter.fillRect(part, background);
-        for (const auto& [object, objectPart] : meeting) {
-            if (!objectPart.intersects(part)) continue;
-            painter.save();
-            drawObject(painter, *object, state.phase);
-            painter.restore();
-        }
+        painter.fillRect(parts[part], background);
+        for (; next != meeting.end() && next->part == part; ++next) drawObject(painter, *next->object, state.phase);
         painter.restore();
     }
 }

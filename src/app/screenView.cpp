@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -13,7 +12,7 @@
 #include <chrono>
 
 #include "app/blinkClock.h"
-#include "app/futureWatch.h"
+#include "app/outcomeNotice.h"
 #include "app/registerCommands.h"
 #include "app/screenControls.h"
 #include "registers/register.h"
@@ -62,6 +61,7 @@ CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* paren
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CScreenView::storeScrollPosition);
     connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
     screen_.addWatcher(*this);
+    services_.blink.wake();
 }
 
 CScreenView::~CScreenView() {
@@ -85,6 +85,7 @@ void CScreenView::copyToClipboard() const { QApplication::clipboard()->setImage(
 void CScreenView::refresh() {
     updateScrollBars();
     viewport()->update();
+    services_.blink.wake();
 }
 
 QPoint CScreenView::viewportOrigin() const {
@@ -180,10 +181,17 @@ void CScreenView::repaintChanges() {
         changes.swap(changes_);
     }
     for (const QRect& area : changes) viewport()->update(toViewport(area));
+    // The change may have started a blink.
+    services_.blink.wake();
 }
 
 void CScreenView::repaintBlinking() {
-    for (const QRect& area : blinkingAreas(screen_, paintState())) viewport()->update(toViewport(area));
+    const std::vector<QRect> blinking = blinkingAreas(screen_, paintState());
+    if (blinking.empty()) return;
+    services_.blink.noteBlinking();
+    QRegion region;
+    for (const QRect& area : blinking) region += toViewport(area);
+    viewport()->update(region);
 }
 
 void CScreenView::contextMenuEvent(QContextMenuEvent* event) {
@@ -238,10 +246,7 @@ void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    whenReady(*this, std::move(outcome), [this, registerName](goperationOutcome answer) {
-        const QString text = refusalText(answer, registerName);
-        if (!text.isEmpty()) QMessageBox::warning(this, "K.O.R.V.A.L.", text);
-    });
+    noticeOutcome(this, std::move(outcome), registerName);
 }
 
 }  // namespace korval

@@ -15,6 +15,59 @@ namespace {
 constexpr uint32_t nullStringHeader = 0xFFFFFFFFu;
 constexpr uint32_t doubleWidth = 23;
 
+// An integral magnitude below 10^16 (limits and set points mostly are) is its own
+// 16 digits: written as %.15e writes it, without the library's general case.
+bool writeIntegral(double magnitude, char* text) {
+    if (!(magnitude < 1e16) || magnitude != std::floor(magnitude)) return false;
+    uint64_t digits = uint64_t(magnitude);
+    int exponent = 15;
+    if (digits == 0) {
+        exponent = 0;
+    } else {
+        for (; digits < 1000000000000000u; digits *= 10) --exponent;
+    }
+    char mantissa[16];
+    for (int at = 15; at >= 0; --at, digits /= 10) mantissa[at] = char('0' + digits % 10);
+    *text++ = mantissa[0];
+    *text++ = '.';
+    std::memcpy(text, mantissa + 1, 15);
+    text += 15;
+    *text++ = 'e';
+    *text++ = '+';
+    *text++ = char('0' + exponent / 10);
+    *text = char('0' + exponent % 10);
+    return true;
+}
+
+// What writeDouble sends, "+d.ddddddddddddddde+XX" padded with blanks, read
+// without the C library when the 16 digits and the power of ten are each exact in
+// a double: one division or multiplication then rounds as the C library does.
+bool readWrittenForm(const char (&text)[doubleWidth + 1], double& value) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if ((text[0] != '+' && text[0] != '-') || !digit(text[1]) || text[2] != '.' || text[18] != 'e' ||
+        (text[19] != '+' && text[19] != '-')) {
+        return false;
+    }
+    uint64_t digits = uint64_t(text[1] - '0');
+    for (int at = 3; at < 18; ++at) {
+        if (!digit(text[at])) return false;
+        digits = digits * 10 + uint64_t(text[at] - '0');
+    }
+    int exponent = 0, at = 20;
+    for (; at < int(doubleWidth) && digit(text[at]); ++at) exponent = exponent * 10 + (text[at] - '0');
+    if (at == 20 || at > 23) return false;
+    for (; at < int(doubleWidth); ++at) {
+        if (text[at] != ' ') return false;
+    }
+    static constexpr double exactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const int power = (text[19] == '-' ? -exponent : exponent) - 15;
+    if (digits > (uint64_t(1) << 53) || power < -22 || power > 22) return false;
+    const double magnitude = power < 0 ? double(digits) / exactPowers[-power] : double(digits) * exactPowers[power];
+    value = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+}
+
 }  // namespace
 
 void writeByte(fbyteStream& stream, uint8_t value) { stream.write(&value, 1); }
@@ -41,13 +94,15 @@ uint32_t readLong(fbyteStream& stream) {
 }
 
 void writeDouble(fbyteStream& stream, double value) {
-    // to_chars is printf's %.15e without the locale: sign added, blanks padded here.
+    // to_chars is printf's %.15e without the locale: the sign and blanks are added here.
     char text[doubleWidth + 16];
     std::memset(text, ' ', sizeof text);
-    char* start = text;
-    if (!std::signbit(value)) *start++ = '+';
+    text[0] = std::signbit(value) ? '-' : '+';
+    const double magnitude = std::fabs(value);
     // The buffer always fits a double: the longest is "-1.234567890123456e-308".
-    std::to_chars(start, text + sizeof text, value, std::chars_format::scientific, 15);
+    if (!writeIntegral(magnitude, text + 1)) {
+        std::to_chars(text + 1, text + sizeof text, magnitude, std::chars_format::scientific, 15);
+    }
     stream.write(text, doubleWidth);
 }
 
@@ -55,8 +110,10 @@ double readDouble(fbyteStream& stream) {
     char text[doubleWidth + 1];
     stream.read(text, doubleWidth);
     text[doubleWidth] = '\0';
-    // The C library's reading in the C locale: out of range gives +-HUGE_VAL, and
-    // text that is no number reads as 0.
+    double value = 0;
+    if (readWrittenForm(text, value)) return value;
+    // The C library's reading in the C locale is the rule: out of range gives
+    // +-HUGE_VAL, and text that is no number reads as 0.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     return strtod_l(text, nullptr, cLocale);
 }

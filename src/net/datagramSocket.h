@@ -3,7 +3,10 @@
 // nothing: a datagram that cannot be sent is lost, a failed receive answers false.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "net/socketAddress.h"
 
@@ -29,12 +32,18 @@ public:
     // Nothing without a socket; errors are ignored.
     void sendTo(const void* buffer, uint32_t length, gsocketAddress peer);
     // Waits for a datagram of exactly length bytes, skipping those of other sizes,
-    // and stores its sender. False without a socket or on another socket error.
-    bool receiveFrom(void* buffer, uint32_t length, gsocketAddress& sender);
+    // and stores its sender. False without a socket, on another socket error, when
+    // the deadline passed (none: waits as long as it takes) or once shut down.
+    bool receiveFrom(void* buffer, uint32_t length, gsocketAddress& sender,
+                     std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     void enableBroadcast();
+    // From another thread: wakes a receiver blocked on this socket, and this and
+    // every later receive answers false. The descriptor stays open until close.
+    void shutdown();
 
 private:
     int descriptor_ = -1;
+    std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace korval

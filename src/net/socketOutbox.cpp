@@ -11,7 +11,7 @@ fsocketOutbox::~fsocketOutbox() {
     writer_.join();
 }
 
-gpostResult fsocketOutbox::post(const std::vector<uint8_t>& message) {
+gpostResult fsocketOutbox::post(std::span<const uint8_t> message) {
     {
         std::lock_guard lock(mutex_);
         if (closed_) return gpostResult::closed;

@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
 
     // Queues message whole; closed when the outbox is closed or the message would
     // pass the limit (which closes it).
-    gpostResult post(const std::vector<uint8_t>& message);
+    gpostResult post(std::span<const uint8_t> message);
     // Raises the limit by extra for the rest of the connection: the station's
     // state transfer is queued whole, however big the station is.
     void allow(size_t extra);

@@ -9,6 +9,7 @@
 #include "foundation/messageText.h"
 #include "log/loggedEvent.h"
 #include "platform/eventSink.h"
+#include "net/outboxStream.h"
 #include "remote/commandConsole.h"
 #include "remote/remoteProtocol.h"
 #include "remote/remoteRequests.h"
@@ -169,12 +170,12 @@ void gstationConnection::transferState(bool sendState, bool withImages, bool ann
     const bool ran = server_.services_.runtime.queue().postJob(
         [&] {
             if (sendState) {
-                fmemoryStream state;
+                // Nothing else is queued for this peer until the job ends (changes,
+                // events and status wait for it), so the state may leave in chunks.
+                foutboxStream state(link_->outbox());
                 state.setProtocolVersion(link_->version());
                 if (announceCount) writeLong(state, stateItemCount(station, images));
                 writeStateTransfer(state, station, images);
-                link_->outbox().allow(state.bytes().size());
-                link_->outbox().post(state.bytes());
             }
             takesChanges_ = true;
         },

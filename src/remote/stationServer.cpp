@@ -74,6 +74,7 @@ void gstationServer::start() {
     stopRequested_ = false;
     port_ = listening_.localPort();
     listener_ = std::thread([this] { listen(); });
+    discovery_.start({settings_.listenOn.ipv4, port_.load()});
 }
 
 bool gstationServer::startService() {
@@ -92,6 +93,7 @@ void gstationServer::stop() {
     std::lock_guard serialised(startStop_);
     if (!listener_.joinable()) return;
     stopRequested_ = true;
+    discovery_.stop();
     listener_.join();
     listening_.close();
     port_ = 0;

@@ -6,6 +6,8 @@
 // remote requests of connection kinds 4 and 5.
 //
 // Design. Threads:
+// - the discovery responder's thread answers probes on the listening address
+//   and port (UDP), from start to stop;
 // - the listener thread accepts peers (in slices of 200 ms, so that it sees its
 //   stop request), closes at once those beyond the connection limit, starts one
 //   gstationConnection per peer and joins the connections that have ended;
@@ -36,6 +38,7 @@
 
 #include "foundation/gguarded.h"
 #include "log/logOutlets.h"
+#include "net/discoveryResponder.h"
 #include "net/listeningSocket.h"
 #include "remote/serverSettings.h"
 #include "remote/stationMessages.h"
@@ -70,10 +73,10 @@ public:
     gstationServer(const gstationServer&) = delete;
     gstationServer& operator=(const gstationServer&) = delete;
 
-    // startListening: binds, listens and starts the listener thread. Throws
-    // fsocketError when the port cannot be bound.
+    // startListening: binds, listens and starts the listener thread and the
+    // discovery responder. Throws fsocketError when the port cannot be bound.
     void start();
-    // stopListening: ends the listener, tells every handshaken peer of version 516
+    // stopListening: ends the listener and the discovery responder, tells every handshaken peer of version 516
     // or more that the station stops (0x51), and closes every connection.
     void stop();
     // The port listened on (the one the system chose for port 0); 0 when stopped.
@@ -124,6 +127,7 @@ private:
     std::mutex statusLock_;
     gsecurityStatus latestStatus_;
     std::thread listener_;
+    gdiscoveryResponder discovery_;
 };
 
 }  // namespace korval

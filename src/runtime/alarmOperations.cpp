@@ -1,6 +1,5 @@
 // goperatorOperations: acknowledging a register, a screen or the whole station,
 // finding the next alarm to show, and masking.
-#include <unordered_set>
 #include <vector>
 
 #include "platform/operatorInterface.h"
@@ -16,18 +15,6 @@ namespace {
 
 goperationOutcome acknowledged(bool any) { return any ? goperationOutcome::done : goperationOutcome::unchanged; }
 
-// The registers a screen's indicators show, each once, in the indicators' order.
-std::vector<gregister*> shownOn(const gscreen& screen) {
-    std::vector<gregister*> shown;
-    std::unordered_set<gregister*> seen;
-    for (ggraphicObject* object : screen.indicators()) {
-        auto* indicator = dynamic_cast<gindicator*>(object);
-        gregister* r = indicator ? indicator->shownRegister() : nullptr;
-        if (r && seen.insert(r).second) shown.push_back(r);
-    }
-    return shown;
-}
-
 }  // namespace
 
 goperatorOperations::outcome goperatorOperations::acknowledge(const goperationSource& source, gregister& target) {
@@ -38,7 +25,7 @@ goperatorOperations::outcome goperatorOperations::acknowledgeScreen(const gopera
                                                                     const gscreen& screen) {
     return run(source, gprivilege::acknowledge, [&screen] {
         bool any = false;
-        for (gregister* r : shownOn(screen)) any = r->acknowledge() || any;
+        for (gregister* r : registersShownOn(screen)) any = r->acknowledge() || any;
         return acknowledged(any);
     });
 }
@@ -63,7 +50,7 @@ std::future<gregister*> goperatorOperations::nextAlarm(const gscreen* shown) {
             }
             // The screens after the one shown, then the others, then the one shown.
             for (size_t n = 0; n < screens.size(); ++n) {
-                for (gregister* r : shownOn(*screens[(first + n) % screens.size()])) {
+                for (gregister* r : registersShownOn(*screens[(first + n) % screens.size()])) {
                     if (r->unacknowledgedAlarm()) return r;
                 }
             }

@@ -2,6 +2,7 @@
 #include "station/screenIndicators.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "registers/register.h"
 #include "station/screen.h"
@@ -108,6 +109,17 @@ greceiveResult gstateIndicator::openValueState(const gstr& value) {
     values_.emplace_back(number, std::make_unique<gindObjectInfo>(*this, shape_));
     openBlock(*values_.back().second);
     return greceiveResult::accepted;
+}
+
+std::vector<gregister*> registersShownOn(const gscreen& screen) {
+    std::vector<gregister*> shown;
+    std::unordered_set<gregister*> seen;
+    for (ggraphicObject* object : screen.indicators()) {
+        auto* indicator = dynamic_cast<gindicator*>(object);
+        gregister* r = indicator ? indicator->shownRegister() : nullptr;
+        if (r && seen.insert(r).second) shown.push_back(r);
+    }
+    return shown;
 }
 
 }  // namespace korval

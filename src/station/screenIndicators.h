@@ -141,4 +141,8 @@ private:
     std::vector<std::pair<int32_t, std::unique_ptr<gindObjectInfo>>> values_;
 };
 
+class gscreen;
+// The registers the screen's indicators show, each once, in the indicators' order.
+std::vector<gregister*> registersShownOn(const gscreen& screen);
+
 }  // namespace korval

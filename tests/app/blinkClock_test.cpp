@@ -39,5 +39,31 @@ TEST(blinkClock, theTimerTicksAtTheBlinkInterval) {
     EXPECT_EQ(clock.interval(), 20);
 }
 
+TEST(blinkClock, theTimerSleepsOnceNothingBlinksUntilSomethingMayBlinkAgain) {
+    CBlinkClock clock(1000);
+    clock.tick();
+    EXPECT_TRUE(clock.isRunning()) << "the phase is brought back on first";
+    clock.tick();
+    EXPECT_FALSE(clock.isRunning());
+    EXPECT_EQ(clock.phase(), gblinkPhase::on);
+
+    clock.wake();
+    EXPECT_TRUE(clock.isRunning());
+    QObject::connect(&clock, &CBlinkClock::ticked, &clock, &CBlinkClock::noteBlinking);
+    clock.tick();
+    clock.tick();
+    EXPECT_TRUE(clock.isRunning()) << "a view blinked";
+    EXPECT_EQ(clock.phase(), gblinkPhase::on);
+}
+
+TEST(blinkClock, aBeepAskedWakesTheClock) {
+    CBlinkClock clock(1000);
+    clock.tick();
+    clock.tick();
+    ASSERT_FALSE(clock.isRunning());
+    clock.requestAlarmBeep();
+    EXPECT_TRUE(clock.isRunning());
+}
+
 }  // namespace
 }  // namespace korval

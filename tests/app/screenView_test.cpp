@@ -15,6 +15,7 @@
 #include "app/blinkClock.h"
 #include "app/desktopOperator.h"
 #include "app/screenView.h"
+#include "messageAnswerer.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
 #include "runtime/stationRuntime.h"
@@ -97,33 +98,13 @@ TEST_F(screenView, anObjectAppearsOnceTheLevelInForceReachesIt) {
     EXPECT_TRUE(eventuallyShows(270, 170, QColor(0xFF, 0xFF, 0xFF)));
 }
 
-// Answers the message boxes shown while it lives, keeping their texts. A timer
-// does it: a message box runs an event loop of its own.
-struct messageAnswerer {
-    messageAnswerer() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts.push_back(box->text());
-                box->accept();
-            }
-        });
-        timer.start(10);
-    }
-    QString next() {
-        if (!QTest::qWaitFor([&] { return !texts.empty(); }, 3000)) return QString();
-        return texts.takeFirst();
-    }
-    QTimer timer;
-    QStringList texts;
-};
-
 TEST_F(screenView, theMenusMaskRunsThroughTheOperatorOperationsAndARefusalIsShown) {
     runtime->queue().postJob([this] { door().getBistateSupplement()->setValue(false, true); }, gjobWait::untilDone);
     const std::vector<gregisterMenuItem> items = registerMenuItems({&door()});
     ASSERT_FALSE(items.empty());
     ASSERT_EQ(items[0].operation, gregisterOperation::mask);
 
-    messageAnswerer answerer;
+    test::messageAnswerer answerer;
     view->runRegisterOperation(items[0]);  // nobody signed on: below MaskLevel
     EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, "DOOR"));
     EXPECT_FALSE(door().masked());

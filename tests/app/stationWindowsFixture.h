@@ -80,7 +80,8 @@ protected:
     std::unique_ptr<gsecurity> security =
         std::make_unique<gsecurity>(gsecurityServices{ui, log, machine, folder / "users"});
     gdesktopContext context{ui, machine, user, log, security.get(), nullptr, {}, 100, {},
-                            std::chrono::milliseconds(200), [] { return std::vector<std::string>(); }};
+                            std::chrono::milliseconds(200), std::chrono::milliseconds(10000),
+                            [] { return std::vector<std::string>(); }};
     pseudoTerminal line;
     std::unique_ptr<responder> equipment;
     std::unique_ptr<gmainWindow> window;

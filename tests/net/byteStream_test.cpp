@@ -1,7 +1,12 @@
 // The stream encoding primitives: their bytes on the wire and their faults.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,18 @@ TEST(byteStream, doublesAreTwentyThreeCharactersOfText) {
     }
 }
 
+TEST(byteStream, aDoubleIsWrittenAsPrintfWritesIt) {
+    const double values[] = {0.0, -0.0, 1.0, -7.0, 100.0, 65535.0, 1e15, 9999999999999999.0, 1e16, -1e17, 0.5,
+                             1.0 / 3, -2.5e-300, 4.9e-324, 9007199254740993.0, HUGE_VAL, -HUGE_VAL};
+    for (const double value : values) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%-+23.15e", value);
+        fmemoryStream stream;
+        writeDouble(stream, value);
+        EXPECT_EQ(wire(stream), std::string(expected)) << value;
+    }
+}
+
 TEST(byteStream, doublesBeyondTheRangeReadAsInfinityAndGarbageAsZero) {
     fmemoryStream stream;
     writeDouble(stream, 1.7976931348623157e308);  // written rounded up, past the largest double
@@ -49,6 +66,30 @@ TEST(byteStream, doublesBeyondTheRangeReadAsInfinityAndGarbageAsZero) {
     EXPECT_EQ(readDouble(stream), HUGE_VAL);
     EXPECT_EQ(readDouble(stream), -HUGE_VAL);
     EXPECT_EQ(readDouble(stream), 0.0);
+}
+
+// The reader takes any 23 bytes as the C library reads them in the C locale,
+// whichever way it gets there.
+TEST(byteStream, aDoubleReadsAsTheCLibraryReadsItsText) {
+    const std::string texts[] = {
+        "+1.000000000000000e+00 ", "-1.000000000000000e+00 ", "+-1.00000000000000e+00 ", "  +1.50000000000000e+00",
+        std::string("+1.5\0xyz", 8) + std::string(15, ' '), "+1.5 trailing text     ", "+0x1p3                 ",
+        "+4.940656458412465e-324", "+1.000000000000000e-400", "+9.007199254740993e+15 ", "-inf                   ",
+        "+.5                    ", "1                      ", "+1.7976931348623157e308",
+        "+9.007199254740992e+15 ", "+1.234567890123456e-07 ", "+1.234567890123456e-08 ", "-0.000000000000000e+00 ",
+        "+3.000000000000000e+37 ", "+3.000000000000000e+38 ", "+1.000000000000000e+0x ", "+1.0000000000000001e+00",
+        "+1.000000000000000E+00 ",
+    };
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    for (const std::string& text : texts) {
+        ASSERT_EQ(text.size(), 23u);
+        fmemoryStream stream;
+        stream.write(text.data(), 23);
+        const double expected = strtod_l(text.c_str(), nullptr, cLocale);
+        const double read = readDouble(stream);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " != " << expected;
+    }
+    freelocale(cLocale);
 }
 
 TEST(byteStream, stringsCarryACheckedLengthAndNullIsNotEmpty) {

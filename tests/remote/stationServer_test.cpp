@@ -6,6 +6,7 @@
 
 #include "drivers/driver.h"
 #include "log/loggedEvent.h"
+#include "net/stationDiscovery.h"
 #include "registers/analogSupplement.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
@@ -328,6 +329,19 @@ TEST_F(stationServer, programsStartAndStopTheNetworkService) {
     EXPECT_TRUE(running->startNetwork());
     EXPECT_TRUE(running->networkUp());
     EXPECT_NE(connect()->copy->registers().find(gstr("DOOR")), nullptr);
+}
+
+// Remote computers find the station while it serves, on its own port, and no
+// longer once it stopped.
+TEST_F(stationServer, answersStationDiscoveryOnItsPortWhileItServes) {
+    serve();
+    gdiscoverySettings settings;
+    settings.rememberedHosts = {0x7F000001};
+    const uint16_t port = server->port();
+    EXPECT_EQ(discoverStations(settings, std::chrono::milliseconds(500), port),
+              (std::vector<gsocketAddress>{{0x7F000001, port}}));
+    server->stop();
+    EXPECT_TRUE(discoverStations(settings, std::chrono::milliseconds(200), port).empty());
 }
 
 }  // namespace

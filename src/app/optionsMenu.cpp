@@ -1,0 +1,54 @@
+// The "Options" menu, its dialogs, and what they change in the running window.
+#include "app/optionsMenu.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "app/alarmSoundRepeat.h"
+#include "app/logBar.h"
+#include "app/logSettingsDialog.h"
+#include "app/mainWindow.h"
+#include "app/preferencesDialog.h"
+#include "runtime/logSettingsOperations.h"
+
+namespace korval {
+
+void addOptionsMenu(gmainWindow& window) {
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Options"));
+    menu->addAction(QStringLiteral("&Préférences..."), &window, [&window] { editPreferences(window); });
+    menu->addAction(QStringLiteral("&Journal..."), &window, [&window] { editLogSettings(window); });
+}
+
+void editPreferences(gmainWindow& window) {
+    gdesktopContext& context = window.context();
+    gpreferencesDialog dialog(gpreferences::read(context.settings, context.user, context.machine), &window);
+    if (dialog.exec() == QDialog::Accepted) applyPreferences(window, dialog.preferences());
+}
+
+void applyPreferences(gmainWindow& window, const gpreferences& preferences) {
+    gdesktopContext& context = window.context();
+    preferences.write(context.settings, context.user, context.machine);
+    window.blinkClock().setInterval(context.settings.speaker.blinkIntervalMs);
+    window.blinkClock().setUseSpeaker(context.settings.speaker.useSpeaker);
+    window.alarmRepeat()->setEnabled(context.settings.repeatAlarmSound);
+}
+
+void editLogSettings(gmainWindow& window) {
+    gdesktopContext& context = window.context();
+    glogSettingsOperations operations(context.log, context.machine, context.user, context.security);
+    if (!operations.permitted(goperationSource::local())) {
+        QMessageBox::warning(&window, QStringLiteral("K.O.R.V.A.L."),
+                             logChangeMessage({glogChangeOutcome::notPermitted, {}, {}}));
+        return;
+    }
+    glogSettingsDialog dialog(operations, glogSettingsChange::read(context.machine, context.user), &window);
+    if (dialog.exec() == QDialog::Accepted) applyLogSettings(window, dialog.applied());
+}
+
+void applyLogSettings(gmainWindow& window, const glogSettingsChange& applied) {
+    window.context().logWindowSize = applied.logWindowSize;
+    window.logBar()->setCapacity(applied.logWindowSize);
+}
+
+}  // namespace korval
