@@ -29,8 +29,10 @@
 
 namespace korval {
 
+class gcaptureSink;
 class gdriver;
 class gpollingEngine;
+class gport;
 class gprocessingQueue;
 class gprogram;
 class gregister;
@@ -141,6 +143,10 @@ public:
     // once as a thread task (users may start no other); stopped when programs are
     // being stopped. Answers without the queue.
     outcome startProgram(const goperationSource& source, const gprogram& program);
+    // DiagnosticsLevel: the port's data capture goes to sink from now on; null stops
+    // it, which anyone may do. Answered at once, on the caller's thread; from then
+    // on an old sink is called no more.
+    outcome setCapture(const goperationSource& source, const gport& port, gcaptureSink* sink);
 
     // Whether source may do what privilege guards now: a dialog asks before the
     // operator fills it in; the operation itself checks again.

@@ -258,6 +258,10 @@ double processorShare() {
     });
 }
 
+uint64_t processorNanoseconds() {
+    return state().processor.withLocked([](const processorTime& processor) { return processor.totalNs; });
+}
+
 }  // namespace sclThreadTasks
 
 }  // namespace korval

@@ -134,6 +134,8 @@ void allowStarts();
 // Processor time of the thread tasks since counting started, in percent of the
 // time elapsed (of one processor).
 double processorShare();
+// The same count as processor time, in nanoseconds, for shares over a shorter time.
+uint64_t processorNanoseconds();
 
 }  // namespace sclThreadTasks
 
