@@ -91,7 +91,13 @@ void gmqttBridge::stop() {
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
-    if (!looping_) return;
+    if (looping_) sayOffline();
+    // The jobs of the bridge's thread and of a connection have run once this one
+    // has (or the queue is closed and they never will).
+    services_.runtime.queue().postJob([] {}, gjobWait::untilDone);
+}
+
+void gmqttBridge::sayOffline() {
     {
         std::unique_lock hold(lock_);
         if (connected_) ++inFlight_;
@@ -104,8 +110,6 @@ void gmqttBridge::stop() {
     mosquitto_disconnect(client_);
     mosquitto_loop_stop(client_, false);
     looping_ = false;
-    // A job a connection posted has run once this one has (or the queue is closed).
-    services_.runtime.queue().postJob([] {}, gjobWait::untilDone);
 }
 
 bool gmqttBridge::connected() const {
@@ -213,26 +217,49 @@ void gmqttBridge::run() {
 
 std::vector<gmqttBridge::outgoing> gmqttBridge::take(const std::chrono::steady_clock::time_point* drainUntil) {
     std::vector<outgoing> batch;
-    size_t room = 0;
-    {
-        std::unique_lock hold(lock_);
-        const auto pending = [this] { return (registersListed_ && !queueClosed_) || !events_.empty(); };
-        const auto ready = [&] { return connected_ && inFlight_ < window && pending(); };
-        if (!drainUntil) {
-            wake_.wait(hold, [&] { return stopping_ || ready(); });
-            if (stopping_) return batch;
-        } else if (!wake_.wait_until(hold, *drainUntil, [&] { return ready() || !connected_ || !pending(); }) ||
-                   !ready()) {
-            return batch;
-        }
-        room = std::min<size_t>(batchSize, size_t(window - inFlight_));
-    }
-    if (registersListed_ && !queueClosed_) {
-        queueClosed_ = !services_.runtime.queue().postJob([&] { buildListed(room, batch); }, gjobWait::untilDone);
-    }
     uint64_t dropped = 0;
     {
-        std::lock_guard hold(lock_);
+        std::unique_lock hold(lock_);
+        for (;;) {
+            if (stopping_ && !drainUntil) return batch;
+            const bool room = connected_ && inFlight_ < window;
+            // One build job at a time: the queue builds the next states while
+            // this thread publishes those it built before.
+            if (room && !buildPosted_ && registersListed_ && !queueClosed_) {
+                const size_t wanted = std::min<size_t>(batchSize, size_t(window - inFlight_));
+                buildPosted_ = true;
+                hold.unlock();
+                const bool posted = services_.runtime.queue().postJob([this, wanted] {
+                    std::vector<outgoing> states;
+                    buildListed(wanted, states);
+                    {
+                        std::lock_guard built(lock_);
+                        for (outgoing& state : states) built_.push_back(std::move(state));
+                        buildPosted_ = false;
+                    }
+                    wake_.notify_all();
+                });
+                hold.lock();
+                if (!posted) {
+                    queueClosed_ = true;
+                    buildPosted_ = false;
+                }
+                continue;
+            }
+            if (room && (!built_.empty() || !events_.empty())) break;
+            if (!drainUntil) {
+                wake_.wait(hold);
+            } else if (!connected_ || (!buildPosted_ && built_.empty() && events_.empty() &&
+                                       (!registersListed_ || queueClosed_)) ||
+                       wake_.wait_until(hold, *drainUntil) == std::cv_status::timeout) {
+                return batch;
+            }
+        }
+        const size_t room = std::min<size_t>(batchSize, size_t(window - inFlight_));
+        while (batch.size() < room && !built_.empty()) {
+            batch.push_back(std::move(built_.front()));
+            built_.pop_front();
+        }
         while (batch.size() < room && !events_.empty()) {
             batch.push_back({&eventsTopic_, std::move(events_.front()), false, 1});
             events_.pop_front();

@@ -11,8 +11,9 @@
 //   its register's slot, once until it is published: the queue's cost per change
 //   is a lookup and a flag, and the hand-over holds one entry per register at most;
 // - the payloads are built on the queue too, where registers are whole: the
-//   bridge's thread posts one job that builds those of the listed registers it
-//   may publish now, in the order they were listed, and waits for it;
+//   bridge's thread keeps one job posted at most, which builds those of the
+//   listed registers it may publish now, in the order they were listed, and hands
+//   them back under the bridge's lock; the thread publishes them meanwhile;
 // - events arrive on the event log's writers (geventForwarder, passed on too)
 //   into a bounded queue under the bridge's lock; when it is full the oldest is
 //   dropped and counted, and one log line says how many once publishing resumes;
@@ -125,6 +126,9 @@ private:
     // On the queue: the payloads of up to room listed registers, in listing order.
     void buildListed(size_t room, std::vector<outgoing>& batch);
     void logLine(const std::string& text);
+    // Publishes "offline", waits for it (and what is in flight) a moment, and ends
+    // the connection and the network thread.
+    void sayOffline();
 
     static void onConnect(mosquitto* client, void* self, int code);
     static void onDisconnect(mosquitto* client, void* self, int code);
@@ -150,6 +154,9 @@ private:
 
     mutable std::mutex lock_;  // the bridge's side: everything below
     std::condition_variable wake_;
+    std::deque<outgoing> built_;  // register states the queue built, to publish
+    bool buildPosted_ = false;     // a build job waits for the queue or runs
+    bool queueClosed_ = false;     // no job runs any more
     std::deque<std::string> events_;
     uint64_t droppedEvents_ = 0;
     int inFlight_ = 0;
@@ -157,7 +164,6 @@ private:
     bool stopping_ = false;
     bool refusalLogged_ = false;  // until the next connection
 
-    bool queueClosed_ = false;  // the bridge's thread's: no job runs any more
     bool looping_ = false;  // the network thread runs (the bridge's thread's, then stop's)
     std::thread thread_;
 };
