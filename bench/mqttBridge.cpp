@@ -1,10 +1,11 @@
-// The MQTT bridge against a local mosquitto. Publishing: one register changing as
-// fast as the processing queue allows, its states counted by a subscriber, against
-// a plain libmosquitto loop publishing the same payload with the same window of
-// messages in flight, in the same run (target at least 0.8x). The queue: the
-// processor time of its thread per change with the bridge attached and without
-// (rate with over rate without, target at least 0.9x). Rounds of each alternate,
-// so that the load of the machine weighs on both alike.
+// The MQTT bridge against a local mosquitto, with one register changing as fast as
+// the processing queue allows. Publishing: the register's states counted by a
+// subscriber, against a plain libmosquitto loop publishing the same payload with
+// the same window of messages in flight while the queue changes the register
+// without the bridge (target at least 0.8x). The queue: the processor time of its
+// thread per change with the bridge attached and without (rate with over rate
+// without, target at least 0.9x). Rounds of each alternate, so that the load of
+// the machine weighs on both alike; the medians are compared.
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
 #include <time.h>
@@ -140,7 +141,7 @@ roundResult bridgeRound() {
     return {double(heard.count.load() - before) / took, perChange};
 }
 
-double plainRound() {
+roundResult plainRound() {
     std::string payload;
     fixture->runtime->queue().postJob(
         [&] { writeRegisterPayload(payload, *fixture->changing, std::chrono::system_clock::now()); },
@@ -157,6 +158,7 @@ double plainRound() {
     counter heard(registerTopic);
     const uint64_t before = heard.count.load();
     const auto start = clock_type::now();
+    changer changes;
     while (clock_type::now() - start < roundTime) {
         if (flight.inFlight.load() >= gmqttBridge::window) {
             std::this_thread::yield();
@@ -169,32 +171,28 @@ double plainRound() {
         }
     }
     const double took = std::chrono::duration<double>(clock_type::now() - start).count();
+    const double perChange = changes.stop();
     mosquitto_disconnect(publisher);
     mosquitto_loop_stop(publisher, false);
     mosquitto_destroy(publisher);
-    return double(heard.count.load() - before) / took;
-}
-
-double queueRoundWithoutBridge() {
-    changer changes;
-    std::this_thread::sleep_for(roundTime);
-    return changes.stop();
+    return {double(heard.count.load() - before) / took, perChange};
 }
 
 std::vector<double> plainRates, bridgeRates, withBridge, withoutBridge;
 
 void BM_publishingRounds(benchmark::State& state) {
     for (auto _ : state) {
-        plainRates.push_back(plainRound());
+        const roundResult plain = plainRound();
+        plainRates.push_back(plain.publishedPerSecond);
+        withoutBridge.push_back(plain.queueSecondsPerChange);
         const roundResult bridge = bridgeRound();
         bridgeRates.push_back(bridge.publishedPerSecond);
         withBridge.push_back(bridge.queueSecondsPerChange);
-        withoutBridge.push_back(queueRoundWithoutBridge());
     }
     state.counters["plain/s"] = plainRates.back();
     state.counters["bridge/s"] = bridgeRates.back();
 }
-BENCHMARK(BM_publishingRounds)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_publishingRounds)->Iterations(5)->Unit(benchmark::kSecond);
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
