@@ -109,6 +109,12 @@ const QPen& linePen(const std::optional<glineStyle>& line) {
     return cachedTool(pens, std::tuple(line->pen, line->width, packed(line->colour)), [&] { return makePen(*line); });
 }
 
+QRectF boxInside(const QRect& box, const QPen& pen) {
+    const double inset = pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2.0;
+    return QRectF(box.left() + inset, box.top() + inset, box.width() - 1 - 2 * inset,
+                  box.height() - 1 - 2 * inset);
+}
+
 const QBrush& fillBrush(const std::optional<gfillStyle>& fill) {
     thread_local const QBrush empty(Qt::NoBrush);
     thread_local std::map<std::tuple<gfillKind, int32_t, uint32_t, uint32_t>, QBrush> brushes;

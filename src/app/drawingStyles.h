@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPen>
+#include <QRect>
 #include <optional>
 
 #include "station/screenValues.h"
@@ -20,6 +21,10 @@ QColor screenColour(const gcolour& colour);
 // The tools are made once per style and thread, and live as long as the thread.
 // A line not given is drawn as a solid black line of one pixel.
 const QPen& linePen(const std::optional<glineStyle>& line);
+// The area a box (right and bottom edges included) covers as the station files'
+// home system drew it, right and bottom edges excluded: the outline drawn with
+// pen stays inside.
+QRectF boxInside(const QRect& box, const QPen& pen);
 // A fill not given is empty.
 const QBrush& fillBrush(const std::optional<gfillStyle>& fill);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/drawingStyles.h"
+#include "app/ellipseImages.h"
 #include "app/screenImages.h"
 #include "station/drawnShapes.h"
 #include "station/indObjectInfo.h"
@@ -30,25 +31,17 @@ QRect inclusiveRect(const grectangle& r) {
                  QPoint(std::max(r.left, r.right), std::max(r.top, r.bottom)));
 }
 
-// The area a box covers as its home system drew it: right and bottom edges excluded.
-QRectF boxInside(const ggraphicObject& object, const QPen& pen) {
-    const QRect box = inclusiveRect(object.bounds());
-    const double inset = pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2.0;
-    return QRectF(box.left() + inset, box.top() + inset, box.width() - 1 - 2 * inset,
-                  box.height() - 1 - 2 * inset);
-}
-
 void drawBox(QPainter& painter, const ggraphicObject& object, gdrawnKind shape, const std::optional<gfillStyle>& fill,
              const std::optional<glineStyle>& line) {
+    const QRect box = inclusiveRect(object.bounds());
+    if (shape == gdrawnKind::ellipse) {
+        drawEllipse(painter, box, fill, line);
+        return;
+    }
     const QPen& pen = linePen(line);
     painter.setPen(pen);
     painter.setBrush(fillBrush(fill));
-    if (shape == gdrawnKind::ellipse) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawEllipse(boxInside(object, pen));
-    } else {
-        painter.drawRect(boxInside(object, pen));
-    }
+    painter.drawRect(boxInside(box, pen));
 }
 
 void drawPoints(QPainter& painter, gdrawnKind shape, const std::vector<QPointF>& points,
