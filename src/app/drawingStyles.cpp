@@ -1,6 +1,7 @@
 // Styles to Qt drawing tools.
 #include "app/drawingStyles.h"
 
+#include <QPaintEngine>
 #include <QStringList>
 #include <map>
 #include <mutex>
@@ -134,6 +135,13 @@ int textFlags(const gtextStyle& style) {
     static constexpr int horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     const int alignment = (style.alignment >= 0 && style.alignment <= 2) ? style.alignment : 0;
     return horizontal[alignment] | Qt::AlignVCenter | Qt::TextSingleLine;
+}
+
+bool drawsPixelForPixel(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.device()->devicePixelRatio() != 1) return false;
+    const QTransform& t = painter.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx()) && t.dy() == qRound(t.dy());
 }
 
 void installFontSubstitutions() {

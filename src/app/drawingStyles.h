@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPainter>
 #include <QPen>
 #include <QRect>
 #include <optional>
@@ -35,6 +36,11 @@ gtextStyle defaultTextStyle();
 const QFont& textFont(const gtextStyle& style);
 // The alignment flags of the style, single line and centred vertically.
 int textFlags(const gtextStyle& style);
+
+// Whether the painter draws screen pixels one to one onto whole pixels of an
+// image: where pictures and glyphs kept from an earlier frame may be copied as
+// they are (printing scales the screen and keeps it in curves).
+bool drawsPixelForPixel(const QPainter& painter);
 
 // The system's default faces and the faces of the font table, mapped to free
 // faces of the same metrics. Called once, before the first font is made.

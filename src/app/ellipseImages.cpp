@@ -2,7 +2,6 @@
 #include "app/ellipseImages.h"
 
 #include <QImage>
-#include <QPaintEngine>
 #include <map>
 #include <tuple>
 
@@ -25,14 +24,6 @@ void paintEllipse(QPainter& painter, const QRect& box, const QPen& pen, const QB
     painter.setBrush(brush);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.drawEllipse(boxInside(box, pen));
-}
-
-// Whole screen pixels land on whole device pixels of an image.
-bool mapsPixelsOneToOne(const QPainter& painter) {
-    const QPaintEngine* engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter.device()->devicePixelRatio() != 1) return false;
-    const QTransform& t = painter.deviceTransform();
-    return t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx()) && t.dy() == qRound(t.dy());
 }
 
 int phase(int offset) { return ((offset % tileSize) + tileSize) % tileSize; }
@@ -63,7 +54,7 @@ void drawEllipse(QPainter& painter, const QRect& box, const std::optional<gfillS
                  const std::optional<glineStyle>& line) {
     const QPen& pen = linePen(line);
     const QBrush& brush = fillBrush(fill);
-    if (!mapsPixelsOneToOne(painter)) {
+    if (!drawsPixelForPixel(painter)) {
         paintEllipse(painter, box, pen, brush);
         return;
     }

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "app/boxedTexts.h"
 #include "app/drawingStyles.h"
 #include "app/ellipseImages.h"
 #include "app/screenImages.h"
@@ -58,13 +59,6 @@ void drawPoints(QPainter& painter, gdrawnKind shape, const std::vector<QPointF>&
     }
 }
 
-void drawText(QPainter& painter, const QRect& box, const gtextStyle& style, const QString& text) {
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(textFont(style));
-    painter.setPen(screenColour(style.colour));
-    painter.drawText(box, textFlags(style), text);
-}
-
 QString qText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 QString qText(const gstr& text) { return QString::fromUtf8(text.view().data(), qsizetype(text.view().size())); }
 
@@ -106,7 +100,7 @@ void drawStateLook(QPainter& painter, const gstateIndicator& indicator, const gi
         }
         case gdrawnKind::spline: drawPoints(painter, gdrawnKind::spline, cornersOf(indicator), look.line()); break;
         case gdrawnKind::text:
-            drawText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()), qText(look.text()));
+            drawBoxedText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()), qText(look.text()));
             break;
         case gdrawnKind::bitmap: drawImage(painter, indicator, look.image()); break;
         default: break;
@@ -117,7 +111,7 @@ void drawValue(QPainter& painter, const gstringIndicator& indicator, gblinkPhase
     const std::optional<gvalueShown> shown = valueLook(indicator, phase);
     if (!shown) return;
     const QRect box = textBox(indicator).adjusted(indicator.leftMargin(), 0, -indicator.rightMargin(), 0);
-    drawText(painter, box, shown->style, qText(shown->text));
+    drawBoxedText(painter, box, shown->style, qText(shown->text));
 }
 
 // A button face with its caption, raised, in the button colour or the screen's.
@@ -132,7 +126,7 @@ void drawControl(QPainter& painter, const gscreenControl& control) {
     painter.drawLine(box.bottomLeft(), box.bottomRight());
     painter.drawLine(box.topRight(), box.bottomRight());
     gtextStyle caption{1, 0, 8, 1, gcolour{}};
-    drawText(painter, box, caption, qText(control.caption()));
+    drawBoxedText(painter, box, caption, qText(control.caption()));
 }
 
 // Each kind sets the pen, brush, font and smoothing it draws with, from the
@@ -154,12 +148,12 @@ void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase pha
         }
         case gdrawnKind::text: {
             const auto& text = static_cast<const gtextShape&>(object);
-            drawText(painter, textBox(text), text.style().value_or(defaultTextStyle()), qText(text.text()));
+            drawBoxedText(painter, textBox(text), text.style().value_or(defaultTextStyle()), qText(text.text()));
             break;
         }
         case gdrawnKind::label: {
             const auto& label = static_cast<const gtextShape&>(object);
-            drawText(painter, textBox(label), label.style().value_or(defaultTextStyle()), qText(labelText(label)));
+            drawBoxedText(painter, textBox(label), label.style().value_or(defaultTextStyle()), qText(labelText(label)));
             break;
         }
         case gdrawnKind::bitmap: {
