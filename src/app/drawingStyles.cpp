@@ -50,10 +50,6 @@ QString faceOf(int32_t font) {
     }
 }
 
-uint32_t packed(const gcolour& colour) {
-    return uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
-}
-
 // A screen names few distinct styles and draws them thousands of times a frame:
 // each tool is made once per thread and style (a QFont made anew also loses its
 // font engine, a brush its pattern image and the raster engine's cached texture).
@@ -98,6 +94,10 @@ QFont makeFont(const gtextStyle& style) {
 
 }  // namespace
 
+uint32_t packedColour(const gcolour& colour) {
+    return uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
+}
+
 QColor screenColour(const gcolour& colour) {
     const gpaletteColour entry = paletteColour(nearestPaletteIndex(colour.red, colour.green, colour.blue));
     return QColor(entry.red, entry.green, entry.blue);
@@ -107,7 +107,8 @@ const QPen& linePen(const std::optional<glineStyle>& line) {
     thread_local const QPen unstyled(Qt::black, 1);
     thread_local std::map<std::tuple<int32_t, int32_t, uint32_t>, QPen> pens;
     if (!line) return unstyled;
-    return cachedTool(pens, std::tuple(line->pen, line->width, packed(line->colour)), [&] { return makePen(*line); });
+    const auto key = std::tuple(line->pen, line->width, packedColour(line->colour));
+    return cachedTool(pens, key, [&] { return makePen(*line); });
 }
 
 QRectF boxInside(const QRect& box, const QPen& pen) {
@@ -120,7 +121,8 @@ const QBrush& fillBrush(const std::optional<gfillStyle>& fill) {
     thread_local const QBrush empty(Qt::NoBrush);
     thread_local std::map<std::tuple<gfillKind, int32_t, uint32_t, uint32_t>, QBrush> brushes;
     if (!fill) return empty;
-    const auto key = std::tuple(fill->kind, fill->pattern, packed(fill->foreground), packed(fill->background));
+    const auto key =
+        std::tuple(fill->kind, fill->pattern, packedColour(fill->foreground), packedColour(fill->background));
     return cachedTool(brushes, key, [&] { return makeBrush(*fill); });
 }
 

@@ -19,6 +19,9 @@ namespace korval {
 // The palette entry nearest to colour, as screens show every declared colour.
 QColor screenColour(const gcolour& colour);
 
+// The colour as one number, for keys of the tools and pictures kept per style.
+uint32_t packedColour(const gcolour& colour);
+
 // The tools are made once per style and thread, and live as long as the thread.
 // A line not given is drawn as a solid black line of one pixel.
 const QPen& linePen(const std::optional<glineStyle>& line);

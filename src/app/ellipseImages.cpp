@@ -28,20 +28,18 @@ void paintEllipse(QPainter& painter, const QRect& box, const QPen& pen, const QB
 
 int phase(int offset) { return ((offset % tileSize) + tileSize) % tileSize; }
 
-uint32_t packed(const gcolour& c) { return uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue; }
-
 using lineKey = std::tuple<bool, int32_t, int32_t, uint32_t>;
 using fillKey = std::tuple<bool, gfillKind, int32_t, uint32_t, uint32_t>;
 using pictureKey = std::tuple<lineKey, fillKey, int, int, int, int>;
 
 lineKey keyOf(const std::optional<glineStyle>& line) {
     if (!line) return {};
-    return {true, line->pen, line->width, packed(line->colour)};
+    return {true, line->pen, line->width, packedColour(line->colour)};
 }
 
 fillKey keyOf(const std::optional<gfillStyle>& fill) {
     if (!fill) return {};
-    return {true, fill->kind, fill->pattern, packed(fill->foreground), packed(fill->background)};
+    return {true, fill->kind, fill->pattern, packedColour(fill->foreground), packedColour(fill->background)};
 }
 
 bool tiled(const std::optional<gfillStyle>& fill) {

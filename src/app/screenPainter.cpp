@@ -100,7 +100,8 @@ void drawStateLook(QPainter& painter, const gstateIndicator& indicator, const gi
         }
         case gdrawnKind::spline: drawPoints(painter, gdrawnKind::spline, cornersOf(indicator), look.line()); break;
         case gdrawnKind::text:
-            drawBoxedText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()), qText(look.text()));
+            drawBoxedText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()),
+                          qText(look.text()));
             break;
         case gdrawnKind::bitmap: drawImage(painter, indicator, look.image()); break;
         default: break;

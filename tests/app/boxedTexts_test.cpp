@@ -36,7 +36,7 @@ QImage drawnFromAKeptLayout(const QRect& box, const gtextStyle& style, const QSt
 }
 
 TEST(boxedTexts, aKeptLayoutIsPlacedAsThePainterPlacesTheText) {
-    const QString texts[] = {"Overview", "T123 kV", "12.5"};
+    const QString texts[] = {"Overview", "T123 kV", "", "12.5"};
     const QRect boxes[] = {QRect(3, 2, 70, 24), QRect(5, 7, 61, 13), QRect(1, 1, 80, 9), QRect(4, 3, 20, 30)};
     int cases = 0;
     for (int32_t font : {0, 1, 2, 3}) {
@@ -44,7 +44,7 @@ TEST(boxedTexts, aKeptLayoutIsPlacedAsThePainterPlacesTheText) {
             for (int32_t alignment : {0, 1, 2}) {
                 const gtextStyle style{font, (size + alignment) % 4, size, alignment, {0xFF, 0xFF, 0xFF}};
                 for (const QRect& box : boxes) {
-                    const QString& text = texts[cases++ % 3];
+                    const QString& text = texts[cases++ % 4];
                     const QImage expected = drawnByThePainter(box, style, text);
                     ASSERT_EQ(drawnFromAKeptLayout(box, style, text), expected)
                         << "font " << font << " size " << size << " alignment " << alignment << " box "
