@@ -3,14 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -63,13 +61,12 @@ QString logChangeMessage(const glogChangeAnswer& answer) {
 }
 
 glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current,
-                                       QWidget* parent)
-    : QDialog(parent), operations_(operations), initial_(current), applied_(current),
+                                       goperatorInterface& ui, QWidget* parent)
+    : CFormDialog(QStringLiteral("Journal"), ui, parent), operations_(operations), initial_(current), applied_(current),
       file_(new QLineEdit(QString::fromStdString(current.logFile))),
       size_(new QLineEdit(QString::number(current.logFileSizeKb))),
       warning_(new QCheckBox(QStringLiteral("&Avertir lorsque le fichier de journal est presque plein"))),
       windowSize_(new QLineEdit(QString::number(current.logWindowSize))) {
-    setWindowTitle(QStringLiteral("Journal"));
     warning_->setChecked(current.sizeWarning);
     file_->setMinimumWidth(320);
     auto* browse = new QPushButton(QStringLiteral("Pa&rcourir..."));
@@ -91,14 +88,7 @@ glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const
     tabs->addTab(logPage, QStringLiteral("Fichier"));
     tabs->addTab(printerPage(), QStringLiteral("Imprimante"));
     tabs->addTab(soundsPage(), QStringLiteral("Sons"));
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &glogSettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(buttons);
+    addWide(tabs);
 }
 
 QWidget* glogSettingsDialog::printerPage() {
@@ -188,25 +178,24 @@ glogSettingsChange glogSettingsDialog::settings() const {
     return c;
 }
 
-void glogSettingsDialog::accept() {
+bool glogSettingsDialog::apply() {
     const glogSettingsChange change = settings();
     const glogChangeAnswer answer = operations_.apply(goperationSource::local(), change);
     if (answer.outcome == glogChangeOutcome::done) {
         applied_ = change;
-        QDialog::accept();
-        return;
+        return true;
     }
-    QMessageBox::warning(this, QStringLiteral("K.O.R.V.A.L."), logChangeMessage(answer));
+    const std::string message = logChangeMessage(answer).toStdString();
+    if (answer.outcome == glogChangeOutcome::notPermitted) {
+        refuse(message);
+        reject();
+        return false;
+    }
     QLineEdit* atFault = answer.message == logFileSizeMessage     ? size_
                          : answer.message == logWindowSizeMessage ? windowSize_
                          : answer.message == logPrinterPortMessage ? port_
                                                                    : file_;
-    if (answer.outcome == glogChangeOutcome::notPermitted) {
-        reject();
-        return;
-    }
-    atFault->setFocus();
-    atFault->selectAll();
+    return refuse(message, atFault, faultMark::selected);
 }
 
 void glogSettingsDialog::browseLogFile() {

@@ -5,9 +5,9 @@
 // on the control at fault; nothing changes then.
 #pragma once
 
-#include <QDialog>
 #include <array>
 
+#include "app/formDialog.h"
 #include "runtime/logSettingsOperations.h"
 
 class QCheckBox;
@@ -18,10 +18,10 @@ class QSpinBox;
 
 namespace korval {
 
-class glogSettingsDialog final : public QDialog {
+class glogSettingsDialog final : public CFormDialog {
     Q_OBJECT
 public:
-    glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current,
+    glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current, goperatorInterface& ui,
                        QWidget* parent = nullptr);
 
     // The values of the controls.
@@ -39,9 +39,8 @@ public:
     QComboBox* lineTerm() { return lineTerm_; }
     QLineEdit* soundFile(int event) { return sounds_[size_t(event)]; }
 
-    void accept() override;
-
 private:
+    bool apply() override;
     void browseLogFile();
     void browseSound(int event);
     QWidget* soundsPage();

@@ -22,7 +22,6 @@
 #include "log/logStartup.h"
 #include "dialogScreenshot.h"
 #include "log/plog.h"
-#include "messageAnswerer.h"
 #include "platform/settingsStore.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -64,7 +63,7 @@ protected:
 // Preferences ------------------------------------------------------------------------
 
 TEST_F(optionsDialogs, validPreferencesTakeEffectAtOnceAndAreKept) {
-    gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), window.get());
+    gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), ui, window.get());
     dialog.show();
     test::saveDialogScreenshot(dialog, QStringLiteral("preferences"));
     dialog.blinkInterval()->setText(QStringLiteral("500"));
@@ -94,13 +93,13 @@ TEST_F(optionsDialogs, validPreferencesTakeEffectAtOnceAndAreKept) {
 
 TEST_F(optionsDialogs, aBlinkIntervalOutOfRangeShowsItsMessageAndChangesNothing) {
     for (const char* typed : {"abc", "", "99", "10001", "-5"}) {
-        gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), window.get());
+        gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), ui, window.get());
         dialog.show();
         dialog.blinkInterval()->setText(QString::fromUtf8(typed));
         dialog.useSpeaker()->setChecked(true);
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         dialog.accept();
-        EXPECT_EQ(answerer.next(), QString::fromUtf8(blinkIntervalMessage)) << typed;
+        EXPECT_EQ(ui.shown, std::vector<std::string>{blinkIntervalMessage}) << typed;
         EXPECT_TRUE(dialog.isVisible()) << typed;
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.focusWidget(), dialog.blinkInterval()) << typed;
@@ -113,9 +112,8 @@ TEST_F(optionsDialogs, aBlinkIntervalOutOfRangeShowsItsMessageAndChangesNothing)
 
 TEST_F(optionsDialogs, theLogSettingsAreRefusedBelowLogFileLevel) {
     signOn("op");  // level 3; LogFileLevel is 4
-    test::messageAnswerer answerer;
     editLogSettings(*window);
-    EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, {}));
+    EXPECT_EQ(ui.shown, std::vector<std::string>{refusalText(goperationOutcome::notPermitted, {}).toStdString()});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -146,13 +144,13 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
          cannotOpenLogMessage},
     };
     for (const invalidCase& c : cases) {
-        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), window.get());
+        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, window.get());
         dialog.show();
         dialog.logFile()->setText(QString::fromStdString((folder / "second.log").string()));
         c.type(dialog);
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         dialog.accept();
-        EXPECT_EQ(answerer.next(), c.message) << c.what;
+        EXPECT_EQ(ui.shown, std::vector<std::string>{c.message.toStdString()}) << c.what;
         EXPECT_TRUE(dialog.isVisible()) << c.what;
     }
     EXPECT_FALSE(machine.readText("Settings", "LogFile").has_value());
@@ -168,7 +166,7 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
 TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     signOn("admin");
     glogSettingsOperations operations(log, machine, user, security.get());
-    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), window.get());
+    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, window.get());
     dialog.show();
     test::saveDialogScreenshot(dialog, QStringLiteral("logSettings"));
     const std::string second = (folder / "second.log").string();
