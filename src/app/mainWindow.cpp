@@ -260,7 +260,7 @@ void gmainWindow::createLogBar() {
 void gmainWindow::createAlarmList() {
     alarmList_ = new galarmList({[this] { return station_.get(); },
                                  [this] { return station_ ? QString::fromStdString(fileTitle(station_->path())) : QString(); },
-                                 [this] { return runtime_ ? &runtime_->operations() : nullptr; }},
+                                 [this] { return runtime_ ? &runtime_->operations() : nullptr; }, context_.ui},
                                 this);
     addDockWidget(Qt::RightDockWidgetArea, alarmList_);
     alarmList_->hide();
