@@ -61,7 +61,8 @@ QString logChangeMessage(const glogChangeAnswer& answer) {
 }
 
 glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current,
-                                       goperatorInterface& ui, QWidget* parent)
+                                       goperatorInterface& ui, const std::vector<std::string>& serialDevices,
+                                       QWidget* parent)
     : CFormDialog(QStringLiteral("Journal"), ui, parent), operations_(operations), initial_(current), applied_(current),
       file_(new QLineEdit(QString::fromStdString(current.logFile))),
       size_(new QLineEdit(QString::number(current.logFileSizeKb))),
@@ -86,17 +87,20 @@ glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const
 
     auto* tabs = new QTabWidget;
     tabs->addTab(logPage, QStringLiteral("Fichier"));
-    tabs->addTab(printerPage(), QStringLiteral("Imprimante"));
+    tabs->addTab(printerPage(serialDevices), QStringLiteral("Imprimante"));
     tabs->addTab(soundsPage(), QStringLiteral("Sons"));
     addWide(tabs);
 }
 
-QWidget* glogSettingsDialog::printerPage() {
+QWidget* glogSettingsDialog::printerPage(const std::vector<std::string>& serialDevices) {
     const glogPrinterSettings& p = initial_.printer;
     printer_ = new QGroupBox(QStringLiteral("&Imprimer les alarmes sur un port série"));
     printer_->setCheckable(true);
     printer_->setChecked(p.enabled);
-    port_ = new QLineEdit(QString::fromStdString(p.devicePath));
+    port_ = new QComboBox;
+    port_->setEditable(true);
+    for (const std::string& device : serialDevices) port_->addItem(QString::fromStdString(device));
+    port_->setCurrentText(QString::fromStdString(p.devicePath));
     baud_ = new QComboBox;
     baud_->setEditable(false);
     for (int rate : baudRates) baud_->addItem(QString::number(rate), rate);
@@ -165,7 +169,7 @@ glogSettingsChange glogSettingsDialog::settings() const {
     c.logWindowSize = typedNumber(windowSize_);
     glogPrinterSettings& p = c.printer;
     p.enabled = printer_->isChecked();
-    p.devicePath = port_->text().trimmed().toStdString();
+    p.devicePath = port_->currentText().trimmed().toStdString();
     p.line.baudRate = static_cast<uint32_t>(baud_->currentData().toInt());
     p.line.dataBits = dataBits_->currentIndex() + 5;
     p.line.parity = static_cast<gparity>(parity_->currentIndex());
@@ -193,7 +197,7 @@ bool glogSettingsDialog::apply() {
     }
     QLineEdit* atFault = answer.message == logFileSizeMessage     ? size_
                          : answer.message == logWindowSizeMessage ? windowSize_
-                         : answer.message == logPrinterPortMessage ? port_
+                         : answer.message == logPrinterPortMessage ? port_->lineEdit()
                                                                    : file_;
     return refuse(message, atFault, faultMark::selected);
 }

@@ -1,11 +1,14 @@
 // glogSettingsDialog: the "Journal" dialog: the log file and its capacity and
 // near-full warning, the log window's size, the log printer port and the sound of
-// each event. OK goes through the log settings operations: a value out of range or
+// each event; the printer port is typed or chosen among the serial devices offered.
+// OK goes through the log settings operations: a value out of range or
 // a file that cannot be opened keeps the dialog open with its message and the focus
 // on the control at fault; nothing changes then.
 #pragma once
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "app/formDialog.h"
 #include "runtime/logSettingsOperations.h"
@@ -22,7 +25,7 @@ class glogSettingsDialog final : public CFormDialog {
     Q_OBJECT
 public:
     glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current, goperatorInterface& ui,
-                       QWidget* parent = nullptr);
+                       const std::vector<std::string>& serialDevices, QWidget* parent = nullptr);
 
     // The values of the controls.
     glogSettingsChange settings() const;
@@ -34,7 +37,7 @@ public:
     QCheckBox* sizeWarning() { return warning_; }
     QLineEdit* logWindowSize() { return windowSize_; }
     QGroupBox* printer() { return printer_; }
-    QLineEdit* printerPort() { return port_; }
+    QComboBox* printerPort() { return port_; }
     QComboBox* baudRate() { return baud_; }
     QComboBox* lineTerm() { return lineTerm_; }
     QLineEdit* soundFile(int event) { return sounds_[size_t(event)]; }
@@ -44,7 +47,7 @@ private:
     void browseLogFile();
     void browseSound(int event);
     QWidget* soundsPage();
-    QWidget* printerPage();
+    QWidget* printerPage(const std::vector<std::string>& serialDevices);
 
     glogSettingsOperations& operations_;
     glogSettingsChange initial_;
@@ -54,7 +57,7 @@ private:
     QCheckBox* warning_;
     QLineEdit* windowSize_;
     QGroupBox* printer_;
-    QLineEdit* port_;
+    QComboBox* port_;
     QComboBox* baud_;
     QComboBox* dataBits_;
     QComboBox* parity_;

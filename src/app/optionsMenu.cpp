@@ -43,7 +43,7 @@ void editLogSettings(gmainWindow& window) {
         return;
     }
     glogSettingsDialog dialog(operations, glogSettingsChange::read(context.machine, context.user), context.ui,
-                              &window);
+                              context.offeredSerialDevices(), &window);
     if (dialog.exec() == QDialog::Accepted) applyLogSettings(window, dialog.applied());
 }
 

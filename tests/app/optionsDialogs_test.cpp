@@ -134,7 +134,7 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
         {"printer without port",
          [](glogSettingsDialog& d) {
              d.printer()->setChecked(true);
-             d.printerPort()->clear();
+             d.printerPort()->setCurrentText({});
          },
          logPrinterPortMessage},
         {"file in a missing folder",
@@ -144,7 +144,8 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
          cannotOpenLogMessage},
     };
     for (const invalidCase& c : cases) {
-        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, window.get());
+        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, {"ttyS0", "ttyUSB0"},
+                                  window.get());
         dialog.show();
         dialog.logFile()->setText(QString::fromStdString((folder / "second.log").string()));
         c.type(dialog);
@@ -166,7 +167,8 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
 TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     signOn("admin");
     glogSettingsOperations operations(log, machine, user, security.get());
-    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, window.get());
+    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, {"ttyS0", "ttyUSB0"},
+                                  window.get());
     dialog.show();
     test::saveDialogScreenshot(dialog, QStringLiteral("logSettings"));
     const std::string second = (folder / "second.log").string();
@@ -175,7 +177,8 @@ TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     dialog.sizeWarning()->setChecked(true);
     dialog.logWindowSize()->setText(QStringLiteral("50"));
     dialog.printer()->setChecked(true);
-    dialog.printerPort()->setText(QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(dialog.printerPort()->count(), 2) << "the serial devices offered";
+    dialog.printerPort()->setCurrentText(QStringLiteral("/dev/ttyUSB1"));
     dialog.baudRate()->setCurrentText(QStringLiteral("19200"));
     dialog.lineTerm()->setCurrentIndex(3);
     dialog.soundFile(0)->setText(QStringLiteral("/usr/share/sounds/alarm.wav"));
