@@ -67,8 +67,10 @@ glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const
       file_(new QLineEdit(QString::fromStdString(current.logFile))),
       size_(new QLineEdit(QString::number(current.logFileSizeKb))),
       warning_(new QCheckBox(QStringLiteral("&Avertir lorsque le fichier de journal est presque plein"))),
+      gmt_(new QCheckBox(QStringLiteral("&Heures en temps universel (GMT)"))),
       windowSize_(new QLineEdit(QString::number(current.logWindowSize))) {
     warning_->setChecked(current.sizeWarning);
+    gmt_->setChecked(current.useGmt);
     file_->setMinimumWidth(320);
     auto* browse = new QPushButton(QStringLiteral("Pa&rcourir..."));
     connect(browse, &QPushButton::clicked, this, &glogSettingsDialog::browseLogFile);
@@ -83,6 +85,7 @@ glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const
     form->addRow(fileLabel, fileRow);
     form->addRow(QStringLiteral("&Capacité du fichier (k) :"), size_);
     form->addRow(warning_);
+    form->addRow(gmt_);
     form->addRow(QStringLiteral("&Lignes de la fenêtre de journal :"), windowSize_);
 
     auto* tabs = new QTabWidget;
@@ -166,6 +169,7 @@ glogSettingsChange glogSettingsDialog::settings() const {
     c.logFile = file_->text().trimmed().toStdString();
     c.logFileSizeKb = typedNumber(size_);
     c.sizeWarning = warning_->isChecked();
+    c.useGmt = gmt_->isChecked();
     c.logWindowSize = typedNumber(windowSize_);
     glogPrinterSettings& p = c.printer;
     p.enabled = printer_->isChecked();

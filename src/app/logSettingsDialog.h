@@ -1,5 +1,5 @@
 // glogSettingsDialog: the "Journal" dialog: the log file and its capacity and
-// near-full warning, the log window's size, the log printer port and the sound of
+// near-full warning, times in universal time, the log window's size, the log printer port and the sound of
 // each event; the printer port is typed or chosen among the serial devices offered.
 // OK goes through the log settings operations: a value out of range or
 // a file that cannot be opened keeps the dialog open with its message and the focus
@@ -35,6 +35,7 @@ public:
     QLineEdit* logFile() { return file_; }
     QLineEdit* logFileSize() { return size_; }
     QCheckBox* sizeWarning() { return warning_; }
+    QCheckBox* useGmt() { return gmt_; }
     QLineEdit* logWindowSize() { return windowSize_; }
     QGroupBox* printer() { return printer_; }
     QComboBox* printerPort() { return port_; }
@@ -55,6 +56,7 @@ private:
     QLineEdit* file_;
     QLineEdit* size_;
     QCheckBox* warning_;
+    QCheckBox* gmt_;
     QLineEdit* windowSize_;
     QGroupBox* printer_;
     QComboBox* port_;

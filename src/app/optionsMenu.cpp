@@ -9,6 +9,7 @@
 #include "app/logSettingsDialog.h"
 #include "app/mainWindow.h"
 #include "app/preferencesDialog.h"
+#include "platform/operatorInterface.h"
 #include "runtime/logSettingsOperations.h"
 
 namespace korval {

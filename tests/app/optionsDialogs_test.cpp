@@ -175,6 +175,7 @@ TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     dialog.logFile()->setText(QString::fromStdString(second));
     dialog.logFileSize()->setText(QStringLiteral("64"));
     dialog.sizeWarning()->setChecked(true);
+    dialog.useGmt()->setChecked(true);
     dialog.logWindowSize()->setText(QStringLiteral("50"));
     dialog.printer()->setChecked(true);
     EXPECT_EQ(dialog.printerPort()->count(), 2) << "the serial devices offered";
@@ -203,6 +204,7 @@ TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     EXPECT_EQ(kept.logFile, second);
     EXPECT_EQ(kept.logFileSizeKb, 64);
     EXPECT_TRUE(kept.sizeWarning);
+    EXPECT_TRUE(kept.useGmt);
     EXPECT_EQ(kept.logWindowSize, 50);
     EXPECT_TRUE(kept.printer.enabled);
     EXPECT_EQ(kept.printer.devicePath, "/dev/ttyUSB1");
