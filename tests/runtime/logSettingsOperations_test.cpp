@@ -149,6 +149,7 @@ TEST_F(logSettingsOperations, universalTimeAppliesToTheNextEventAndIsKept) {
     setenv("TZ", "XYZ-5", 1);
     tzset();
     log.setClock([] { return std::time_t{1700000000}; });  // 2023-11-14 22:13:20 UTC
+    log.setTimestampFormat(gtimestampFormat());
     ASSERT_EQ(security->signOn("u4", "secret5", gsignOnSource::local()), gsignOnOutcome::signedOn);
     for (const bool gmt : {true, false}) {
         glogSettingsChange change = proposed("first.log");
