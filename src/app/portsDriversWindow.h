@@ -21,11 +21,12 @@
 #include "app/stationWindowServices.h"
 #include "runtime/operatorOperations.h"
 
+class QPushButton;
+
 namespace korval {
 
 class gdriver;
 class gport;
-class QPushButton;
 
 // How a port works now, as the window says it.
 QString portActivityText(gstationRuntime& runtime, const gport& port);
