@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "stationfile/stationKeywordTable.h"
@@ -65,8 +66,8 @@ public:
     gfieldResult unquoted(std::string_view& field, uint32_t& next);
 
 private:
-    bool escape(gstr& field);
-    void plainRun(gstr& field, bool raw);
+    uint32_t closingQuote() const;
+    bool decodeUpTo(uint32_t stop, gstr& field);
     gfieldResult afterField(uint32_t& next);
 
     const char* text_;
@@ -74,18 +75,37 @@ private:
     uint32_t at_;
 };
 
-// Appends the bytes up to the next backslash, closing quote or the end at once.
-void gfieldScanner::plainRun(gstr& field, bool raw) {
-    uint32_t start = at_;
-    while (!atEnd() && peek() != '\\' && (raw || peek() != '"')) ++at_;
-    field.append(text_ + start, at_ - start);
+// The index of the quote closing the field that starts at at_, or end_ when none
+// does. An escape's backslash hides the byte after it; the two digits of "\xHH" are
+// never a quote or a backslash, so stepping over the backslash and one byte finds
+// the same quote as decoding would.
+uint32_t gfieldScanner::closingQuote() const {
+    for (uint32_t i = at_; i < end_;) {
+        const void* quote = std::memchr(text_ + i, '"', end_ - i);
+        const uint32_t q = quote ? static_cast<uint32_t>(static_cast<const char*>(quote) - text_) : end_;
+        const void* backslash = std::memchr(text_ + i, '\\', q - i);
+        if (!backslash) return q;
+        i = static_cast<uint32_t>(static_cast<const char*>(backslash) - text_) + 2;
+    }
+    return end_;
 }
 
-// At a backslash: appends the character it stands for; false when malformed.
-bool gfieldScanner::escape(gstr& field) {
-    char byte = 0;
-    if (!decodeEscape(std::string_view(text_, end_), at_, byte)) return false;
-    field.append(byte);
+// The bytes from at_ up to stop with their escapes decoded, written once into a
+// field sized for them undecoded (escapes only shorten), then cut to length.
+// False when an escape is malformed or cut off by stop.
+bool gfieldScanner::decodeUpTo(uint32_t stop, gstr& field) {
+    field.setLength(stop - at_);
+    char* out = field.data();
+    const std::string_view text(text_, stop);
+    while (at_ < stop) {
+        const void* found = std::memchr(text_ + at_, '\\', stop - at_);
+        const uint32_t run = found ? static_cast<uint32_t>(static_cast<const char*>(found) - text_) : stop;
+        std::memcpy(out, text_ + at_, run - at_);
+        out += run - at_;
+        at_ = run;
+        if (at_ < stop && !decodeEscape(text, at_, *out++)) return false;
+    }
+    field.setLength(static_cast<uint32_t>(out - field.data()));
     return true;
 }
 
@@ -106,20 +126,15 @@ gfieldResult gfieldScanner::afterField(uint32_t& next) {
 gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t& next) {
     const bool raw = quoting == gfieldQuoting::raw;
     if (!raw) ++at_;  // the opening quote
-    while (!atEnd()) {
-        char c = peek();
-        if (c == '\\') {
-            if (!escape(field)) return fieldMalformed;
-        } else if (c == '"' && !raw) {
-            ++at_;
-            return afterField(next);
-        } else {
-            plainRun(field, raw);
-        }
+    const uint32_t stop = raw ? end_ : closingQuote();
+    if (stop == end_ && !raw) return fieldMalformed;  // no closing quote
+    if (!decodeUpTo(stop, field)) return fieldMalformed;
+    if (raw) {
+        next = at_;
+        return fieldLast;
     }
-    if (!raw) return fieldMalformed;  // no closing quote
-    next = at_;
-    return fieldLast;
+    ++at_;  // the closing quote
+    return afterField(next);
 }
 
 gfieldResult gfieldScanner::unquoted(std::string_view& field, uint32_t& next) {
@@ -236,7 +251,7 @@ gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) 
 gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting) {
     if (position > value.length()) return fieldMalformed;
     gfieldScanner scanner(value, position);
-    gstr text;  // null until the first append, which saves allocating twice
+    gstr text;  // filled once, so the field is allocated at most once
     uint32_t next = position;
     gfieldResult result;
     if (quoting == gfieldQuoting::raw) {

@@ -48,6 +48,12 @@ TEST(valueFields, nextFieldSplitsQuotesAndDecodesEscapes) {
         {"\"\\x4g\"", normal, fieldMalformed, "", 0},
         {"\"\\x4", normal, fieldMalformed, "", 0},
         {"\"a\\", normal, fieldMalformed, "", 0},
+        // An escaped backslash does not hide the quote after it; an escaped quote does.
+        {"\"a\\\\\", b", normal, fieldMore, "a\\", 7},
+        {"\"a\\\"\", b", normal, fieldMore, "a\"", 7},
+        {"\"\\x\"", normal, fieldMalformed, "", 0},
+        {"\"a long field of more than fifteen bytes, \\x41\"", normal, fieldLast,
+         "a long field of more than fifteen bytes, A", 47},
         {" \"a\\x41,b", gfieldQuoting::raw, fieldLast, " \"aA,b", 9},
         {"a\\", gfieldQuoting::raw, fieldMalformed, "", 0},
     };
