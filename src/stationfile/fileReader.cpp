@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -39,6 +40,33 @@ uint32_t readFully(int fd, char* into, uint32_t count) {
     return done;
 }
 
+constexpr uint64_t everyByte(uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// The top bit of each byte of the eight that is blank (isBlankByte): a blank is
+// 0x20, or 9 to 13 in the low seven bits with the top bit clear. No sum carries
+// out of its byte, so every byte's answer is exact.
+uint64_t blankBytes(uint64_t bytes) {
+    const uint64_t low = bytes & everyByte(0x7f);
+    const uint64_t control = (low + everyByte(0x80 - '\t')) & ~(low + everyByte(0x80 - '\r' - 1)) & ~bytes;
+    const uint64_t spaces = bytes ^ everyByte(' ');
+    const uint64_t space = ~(((spaces & everyByte(0x7f)) + everyByte(0x7f)) | spaces);
+    return (control | space) & everyByte(0x80);
+}
+
+// The index of the first blank in text[from, length), or length; eight bytes at a
+// time where the byte order lets the lowest set bit name the first byte.
+uint32_t firstBlank(const char* text, uint32_t from, uint32_t length) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; length - from >= 8; from += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, text + from, sizeof bytes);
+            if (const uint64_t blanks = blankBytes(bytes)) return from + std::countr_zero(blanks) / 8;
+        }
+    }
+    while (from < length && !isBlankByte(text[from])) ++from;
+    return from;
+}
+
 // Appends c, the byte just read, with the buffered bytes after it up to the first
 // blank (the line feed is one), in one append, and steps next past them. A byte
 // read through the buffer is always buffer[next - 1]; next is 0 only when nothing
@@ -48,8 +76,7 @@ void takeWordRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t
         out.append(c);
         return;
     }
-    uint32_t stop = next;
-    while (stop < valid && !isBlankByte(buffer[stop])) ++stop;
+    const uint32_t stop = firstBlank(buffer, next, valid);
     out.append(buffer + next - 1, stop - next + 1);
     next = stop;
 }
@@ -343,8 +370,7 @@ bool gfileReader::readBufferedKeywordLine(gkeywordLine& line) {
     wordLine_ = line_;
     uint32_t first = 0;
     while (first < length && isBlankByte(start[first])) ++first;
-    uint32_t stop = first;
-    while (stop < length && !isBlankByte(start[stop])) ++stop;
+    uint32_t stop = firstBlank(start, first, length);
     line.word.assign(start + first, stop - first);
     const auto takeLine = [&] {
         next_ += length + 1;
