@@ -138,8 +138,9 @@ gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t&
 }
 
 gfieldResult gfieldScanner::unquoted(std::string_view& field, uint32_t& next) {
-    uint32_t start = at_;
-    while (!atEnd() && peek() != ',') ++at_;
+    const uint32_t start = at_;
+    const void* comma = std::memchr(text_ + at_, ',', end_ - at_);
+    at_ = comma ? static_cast<uint32_t>(static_cast<const char*>(comma) - text_) : end_;
     uint32_t stop = at_;
     while (stop > start && isBlankByte(text_[stop - 1])) --stop;
     field = std::string_view(text_ + start, stop - start);
