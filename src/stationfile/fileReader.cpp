@@ -13,6 +13,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/messageText.h"
 #include "stationfile/stationKeywordTable.h"
@@ -65,6 +66,13 @@ uint32_t firstBlank(const char* text, uint32_t from, uint32_t length) {
     }
     while (from < length && !isBlankByte(text[from])) ++from;
     return from;
+}
+
+// bytes[from, to) without the blanks around them.
+std::string_view trimmedBytes(const char* bytes, uint32_t from, uint32_t to) {
+    while (from < to && isBlankByte(bytes[from])) ++from;
+    while (to > from && isBlankByte(bytes[to - 1])) --to;
+    return {bytes + from, to - from};
 }
 
 // Appends c, the byte just read, with the buffered bytes after it up to the first
@@ -287,6 +295,7 @@ gstr gfileReader::readWord() {
 }
 
 void gfileReader::readWord(gstr& word) {
+    if (readBufferedWord(word)) return;
     wordLine_ = line_;
     int c = readByte();
     if (c < 0) {
@@ -315,6 +324,7 @@ gstr gfileReader::readRestOfLine() {
 }
 
 void gfileReader::readRestOfLine(gstr& rest) {
+    if (readBufferedRestOfLine(rest)) return;
     int c = readByte();
     if (c < 0) {
         rest.clear();
@@ -370,26 +380,50 @@ bool gfileReader::readBufferedKeywordLine(gkeywordLine& line) {
     wordLine_ = line_;
     uint32_t first = 0;
     while (first < length && isBlankByte(start[first])) ++first;
-    uint32_t stop = firstBlank(start, first, length);
+    const uint32_t stop = firstBlank(start, first, length);
     line.word.assign(start + first, stop - first);
-    const auto takeLine = [&] {
+    if (stop == first || start[first] == '#') {
         next_ += length + 1;
         ++line_;
-    };
-    if (stop == first || start[first] == '#') {
-        takeLine();
         line.result = gkeywordLine::skipped;
     } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
         next_ += stop;
         line.result = gkeywordLine::unknown;
     } else {
-        uint32_t end = length;
-        while (end > stop && isBlankByte(start[end - 1])) --end;
-        while (stop < end && isBlankByte(start[stop])) ++stop;
-        line.value.assign(start + stop, end - stop);
-        takeLine();
+        const std::string_view value = trimmedBytes(start, stop, length);
+        line.value.assign(value.data(), static_cast<uint32_t>(value.size()));
+        next_ += length + 1;
+        ++line_;
         line.result = gkeywordLine::keyword;
     }
+    return true;
+}
+
+// Leaves the reader where readWord would: after the word, or before the line feed
+// of a line without one.
+bool gfileReader::readBufferedWord(gstr& word) {
+    if (next_ >= valid_) return false;
+    const char* buffer = buffer_.get();
+    uint32_t first = next_;
+    while (first < valid_ && buffer[first] != '\n' && isBlankByte(buffer[first])) ++first;
+    const uint32_t stop = firstBlank(buffer, first, valid_);
+    if (stop == valid_) return false;
+    wordLine_ = line_;
+    word.assign(buffer + first, stop - first);
+    next_ = stop;
+    return true;
+}
+
+bool gfileReader::readBufferedRestOfLine(gstr& rest) {
+    if (next_ >= valid_) return false;
+    const char* start = buffer_.get() + next_;
+    const void* feed = std::memchr(start, '\n', valid_ - next_);
+    if (!feed) return false;
+    const auto length = static_cast<uint32_t>(static_cast<const char*>(feed) - start);
+    const std::string_view trimmed = trimmedBytes(start, 0, length);
+    rest.assign(trimmed.data(), static_cast<uint32_t>(trimmed.size()));
+    next_ += length + 1;
+    ++line_;
     return true;
 }
 
