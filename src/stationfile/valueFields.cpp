@@ -61,7 +61,6 @@ public:
     }
 
     gfieldResult quoted(gstr& field, gfieldQuoting quoting, uint32_t& next);
-    gfieldResult unquoted(gstr& field, uint32_t& next);
     // An unquoted field without copying it: a view into the value.
     gfieldResult unquoted(std::string_view& field, uint32_t& next);
 
@@ -145,13 +144,6 @@ gfieldResult gfieldScanner::unquoted(std::string_view& field, uint32_t& next) {
     while (stop > start && isBlankByte(text_[stop - 1])) --stop;
     field = std::string_view(text_ + start, stop - start);
     return afterField(next);
-}
-
-gfieldResult gfieldScanner::unquoted(gstr& field, uint32_t& next) {
-    std::string_view text;
-    gfieldResult result = unquoted(text, next);
-    field.append(text);
-    return result;
 }
 
 std::string_view trimmed(const gstr& field) {
@@ -252,18 +244,27 @@ gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) 
 gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting) {
     if (position > value.length()) return fieldMalformed;
     gfieldScanner scanner(value, position);
-    gstr text;  // filled once, so the field is allocated at most once
     uint32_t next = position;
-    gfieldResult result;
-    if (quoting == gfieldQuoting::raw) {
-        result = scanner.quoted(text, quoting, next);
-    } else {
+    if (quoting == gfieldQuoting::normal) {
         scanner.skipBlanks();
-        bool isQuoted = !scanner.atEnd() && scanner.peek() == '"';
-        result = isQuoted ? scanner.quoted(text, quoting, next) : scanner.unquoted(text, next);
+        if (scanner.atEnd() || scanner.peek() != '"') {
+            // Never malformed: copied straight into the field, through a copy only
+            // when the field is the value itself.
+            std::string_view text;
+            const gfieldResult result = scanner.unquoted(text, next);
+            if (&field == &value) {
+                field = gstr(text);
+            } else {
+                field.assign(text.data(), static_cast<uint32_t>(text.size()));
+            }
+            position = next;
+            return result;
+        }
     }
+    gstr text;  // decoded once, so the field is allocated at most once
+    const gfieldResult result = scanner.quoted(text, quoting, next);
     if (result == fieldMalformed) return result;
-    field = text.isNull() ? gstr("") : std::move(text);
+    field = std::move(text);
     position = next;
     return result;
 }

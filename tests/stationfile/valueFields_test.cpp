@@ -86,6 +86,23 @@ TEST(valueFields, fieldsAreReadInTurnFromTheReturnedPositions) {
     EXPECT_EQ(position, value.length());
 }
 
+// A field read into a string already holding text replaces it, and the value
+// itself may receive its own field.
+TEST(valueFields, theFieldReplacesWhatItHeldEvenWhenItIsTheValue) {
+    gstr value("  a field longer than the inline bytes , rest");
+    gstr field("an earlier field, longer than the new one by a good many bytes");
+    uint32_t position = 0;
+    EXPECT_EQ(nextField(value, position, field), fieldMore);
+    EXPECT_EQ(field.view(), "a field longer than the inline bytes");
+    position = 0;
+    EXPECT_EQ(nextField(value, position, value), fieldMore);
+    EXPECT_EQ(value.view(), "a field longer than the inline bytes");
+    gstr quoted("\"x\\\"y\", z");
+    position = 0;
+    EXPECT_EQ(nextField(quoted, position, quoted), fieldMore);
+    EXPECT_EQ(quoted.view(), "x\"y");
+}
+
 TEST(valueFields, aPositionPastTheValueIsMalformed) {
     gstr value("ab");
     gstr field;
