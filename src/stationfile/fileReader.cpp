@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/messageText.h"
 #include "stationfile/stationKeywordTable.h"
@@ -39,6 +41,40 @@ uint32_t readFully(int fd, char* into, uint32_t count) {
     return done;
 }
 
+constexpr uint64_t everyByte(uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// The top bit of each byte of the eight that is blank (isBlankByte): a blank is
+// 0x20, or 9 to 13 in the low seven bits with the top bit clear. No sum carries
+// out of its byte, so every byte's answer is exact.
+uint64_t blankBytes(uint64_t bytes) {
+    const uint64_t low = bytes & everyByte(0x7f);
+    const uint64_t control = (low + everyByte(0x80 - '\t')) & ~(low + everyByte(0x80 - '\r' - 1)) & ~bytes;
+    const uint64_t spaces = bytes ^ everyByte(' ');
+    const uint64_t space = ~(((spaces & everyByte(0x7f)) + everyByte(0x7f)) | spaces);
+    return (control | space) & everyByte(0x80);
+}
+
+// The index of the first blank in text[from, length), or length; eight bytes at a
+// time where the byte order lets the lowest set bit name the first byte.
+uint32_t firstBlank(const char* text, uint32_t from, uint32_t length) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; length - from >= 8; from += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, text + from, sizeof bytes);
+            if (const uint64_t blanks = blankBytes(bytes)) return from + std::countr_zero(blanks) / 8;
+        }
+    }
+    while (from < length && !isBlankByte(text[from])) ++from;
+    return from;
+}
+
+// bytes[from, to) without the blanks around them.
+std::string_view trimmedBytes(const char* bytes, uint32_t from, uint32_t to) {
+    while (from < to && isBlankByte(bytes[from])) ++from;
+    while (to > from && isBlankByte(bytes[to - 1])) --to;
+    return {bytes + from, to - from};
+}
+
 // Appends c, the byte just read, with the buffered bytes after it up to the first
 // blank (the line feed is one), in one append, and steps next past them. A byte
 // read through the buffer is always buffer[next - 1]; next is 0 only when nothing
@@ -48,8 +84,7 @@ void takeWordRun(gstr& out, char c, const char* buffer, uint32_t& next, uint32_t
         out.append(c);
         return;
     }
-    uint32_t stop = next;
-    while (stop < valid && !isBlankByte(buffer[stop])) ++stop;
+    const uint32_t stop = firstBlank(buffer, next, valid);
     out.append(buffer + next - 1, stop - next + 1);
     next = stop;
 }
@@ -260,6 +295,7 @@ gstr gfileReader::readWord() {
 }
 
 void gfileReader::readWord(gstr& word) {
+    if (readBufferedWord(word)) return;
     wordLine_ = line_;
     int c = readByte();
     if (c < 0) {
@@ -288,6 +324,7 @@ gstr gfileReader::readRestOfLine() {
 }
 
 void gfileReader::readRestOfLine(gstr& rest) {
+    if (readBufferedRestOfLine(rest)) return;
     int c = readByte();
     if (c < 0) {
         rest.clear();
@@ -343,27 +380,50 @@ bool gfileReader::readBufferedKeywordLine(gkeywordLine& line) {
     wordLine_ = line_;
     uint32_t first = 0;
     while (first < length && isBlankByte(start[first])) ++first;
-    uint32_t stop = first;
-    while (stop < length && !isBlankByte(start[stop])) ++stop;
+    const uint32_t stop = firstBlank(start, first, length);
     line.word.assign(start + first, stop - first);
-    const auto takeLine = [&] {
+    if (stop == first || start[first] == '#') {
         next_ += length + 1;
         ++line_;
-    };
-    if (stop == first || start[first] == '#') {
-        takeLine();
         line.result = gkeywordLine::skipped;
     } else if ((line.id = lookupStationKeyword(line.word.view())) < 0) {
         next_ += stop;
         line.result = gkeywordLine::unknown;
     } else {
-        uint32_t end = length;
-        while (end > stop && isBlankByte(start[end - 1])) --end;
-        while (stop < end && isBlankByte(start[stop])) ++stop;
-        line.value.assign(start + stop, end - stop);
-        takeLine();
+        const std::string_view value = trimmedBytes(start, stop, length);
+        line.value.assign(value.data(), static_cast<uint32_t>(value.size()));
+        next_ += length + 1;
+        ++line_;
         line.result = gkeywordLine::keyword;
     }
+    return true;
+}
+
+// Leaves the reader where readWord would: after the word, or before the line feed
+// of a line without one.
+bool gfileReader::readBufferedWord(gstr& word) {
+    if (next_ >= valid_) return false;
+    const char* buffer = buffer_.get();
+    uint32_t first = next_;
+    while (first < valid_ && buffer[first] != '\n' && isBlankByte(buffer[first])) ++first;
+    const uint32_t stop = firstBlank(buffer, first, valid_);
+    if (stop == valid_) return false;
+    wordLine_ = line_;
+    word.assign(buffer + first, stop - first);
+    next_ = stop;
+    return true;
+}
+
+bool gfileReader::readBufferedRestOfLine(gstr& rest) {
+    if (next_ >= valid_) return false;
+    const char* start = buffer_.get() + next_;
+    const void* feed = std::memchr(start, '\n', valid_ - next_);
+    if (!feed) return false;
+    const auto length = static_cast<uint32_t>(static_cast<const char*>(feed) - start);
+    const std::string_view trimmed = trimmedBytes(start, 0, length);
+    rest.assign(trimmed.data(), static_cast<uint32_t>(trimmed.size()));
+    next_ += length + 1;
+    ++line_;
     return true;
 }
 

@@ -72,6 +72,10 @@ private:
     // the line is split where it lies instead of byte by byte. False, with nothing
     // read, when the line's feed is not buffered yet.
     bool readBufferedKeywordLine(gkeywordLine& line);
+    // The same for readWord and readRestOfLine: false, with nothing read, when the
+    // word or the line may go on past the buffered bytes.
+    bool readBufferedWord(gstr& word);
+    bool readBufferedRestOfLine(gstr& rest);
     uint32_t takeBuffered(char* into, uint32_t count);
     void refill();
 

@@ -45,6 +45,10 @@ bool grecordType::isRegister() const {
 const grecordType& grecordType::of(grecordKind kind) { return recordTypes[static_cast<size_t>(kind)]; }
 
 const grecordType* grecordType::lookup(std::string_view word) {
+    // Files mostly spell record words as declared: that spelling needs no hashing.
+    for (const grecordType& type : recordTypes) {
+        if (type.name().view() == word) return &type;
+    }
     return static_cast<const grecordType*>(recordWordTable().lookup(gstr(word)));
 }
 

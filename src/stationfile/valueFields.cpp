@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "stationfile/stationKeywordTable.h"
@@ -60,13 +61,12 @@ public:
     }
 
     gfieldResult quoted(gstr& field, gfieldQuoting quoting, uint32_t& next);
-    gfieldResult unquoted(gstr& field, uint32_t& next);
     // An unquoted field without copying it: a view into the value.
     gfieldResult unquoted(std::string_view& field, uint32_t& next);
 
 private:
-    bool escape(gstr& field);
-    void plainRun(gstr& field, bool raw);
+    uint32_t closingQuote() const;
+    bool decodeUpTo(uint32_t stop, gstr& field);
     gfieldResult afterField(uint32_t& next);
 
     const char* text_;
@@ -74,18 +74,37 @@ private:
     uint32_t at_;
 };
 
-// Appends the bytes up to the next backslash, closing quote or the end at once.
-void gfieldScanner::plainRun(gstr& field, bool raw) {
-    uint32_t start = at_;
-    while (!atEnd() && peek() != '\\' && (raw || peek() != '"')) ++at_;
-    field.append(text_ + start, at_ - start);
+// The index of the quote closing the field that starts at at_, or end_ when none
+// does. An escape's backslash hides the byte after it; the two digits of "\xHH" are
+// never a quote or a backslash, so stepping over the backslash and one byte finds
+// the same quote as decoding would.
+uint32_t gfieldScanner::closingQuote() const {
+    for (uint32_t i = at_; i < end_;) {
+        const void* quote = std::memchr(text_ + i, '"', end_ - i);
+        const uint32_t q = quote ? static_cast<uint32_t>(static_cast<const char*>(quote) - text_) : end_;
+        const void* backslash = std::memchr(text_ + i, '\\', q - i);
+        if (!backslash) return q;
+        i = static_cast<uint32_t>(static_cast<const char*>(backslash) - text_) + 2;
+    }
+    return end_;
 }
 
-// At a backslash: appends the character it stands for; false when malformed.
-bool gfieldScanner::escape(gstr& field) {
-    char byte = 0;
-    if (!decodeEscape(std::string_view(text_, end_), at_, byte)) return false;
-    field.append(byte);
+// The bytes from at_ up to stop with their escapes decoded, written once into a
+// field sized for them undecoded (escapes only shorten), then cut to length.
+// False when an escape is malformed or cut off by stop.
+bool gfieldScanner::decodeUpTo(uint32_t stop, gstr& field) {
+    field.setLength(stop - at_);
+    char* out = field.data();
+    const std::string_view text(text_, stop);
+    while (at_ < stop) {
+        const void* found = std::memchr(text_ + at_, '\\', stop - at_);
+        const uint32_t run = found ? static_cast<uint32_t>(static_cast<const char*>(found) - text_) : stop;
+        std::memcpy(out, text_ + at_, run - at_);
+        out += run - at_;
+        at_ = run;
+        if (at_ < stop && !decodeEscape(text, at_, *out++)) return false;
+    }
+    field.setLength(static_cast<uint32_t>(out - field.data()));
     return true;
 }
 
@@ -106,36 +125,25 @@ gfieldResult gfieldScanner::afterField(uint32_t& next) {
 gfieldResult gfieldScanner::quoted(gstr& field, gfieldQuoting quoting, uint32_t& next) {
     const bool raw = quoting == gfieldQuoting::raw;
     if (!raw) ++at_;  // the opening quote
-    while (!atEnd()) {
-        char c = peek();
-        if (c == '\\') {
-            if (!escape(field)) return fieldMalformed;
-        } else if (c == '"' && !raw) {
-            ++at_;
-            return afterField(next);
-        } else {
-            plainRun(field, raw);
-        }
+    const uint32_t stop = raw ? end_ : closingQuote();
+    if (stop == end_ && !raw) return fieldMalformed;  // no closing quote
+    if (!decodeUpTo(stop, field)) return fieldMalformed;
+    if (raw) {
+        next = at_;
+        return fieldLast;
     }
-    if (!raw) return fieldMalformed;  // no closing quote
-    next = at_;
-    return fieldLast;
+    ++at_;  // the closing quote
+    return afterField(next);
 }
 
 gfieldResult gfieldScanner::unquoted(std::string_view& field, uint32_t& next) {
-    uint32_t start = at_;
-    while (!atEnd() && peek() != ',') ++at_;
+    const uint32_t start = at_;
+    const void* comma = std::memchr(text_ + at_, ',', end_ - at_);
+    at_ = comma ? static_cast<uint32_t>(static_cast<const char*>(comma) - text_) : end_;
     uint32_t stop = at_;
     while (stop > start && isBlankByte(text_[stop - 1])) --stop;
     field = std::string_view(text_ + start, stop - start);
     return afterField(next);
-}
-
-gfieldResult gfieldScanner::unquoted(gstr& field, uint32_t& next) {
-    std::string_view text;
-    gfieldResult result = unquoted(text, next);
-    field.append(text);
-    return result;
 }
 
 std::string_view trimmed(const gstr& field) {
@@ -236,18 +244,27 @@ gfieldResult decodedField(const gstr& value, uint32_t& position, Decode decode) 
 gfieldResult nextField(const gstr& value, uint32_t& position, gstr& field, gfieldQuoting quoting) {
     if (position > value.length()) return fieldMalformed;
     gfieldScanner scanner(value, position);
-    gstr text;  // null until the first append, which saves allocating twice
     uint32_t next = position;
-    gfieldResult result;
-    if (quoting == gfieldQuoting::raw) {
-        result = scanner.quoted(text, quoting, next);
-    } else {
+    if (quoting == gfieldQuoting::normal) {
         scanner.skipBlanks();
-        bool isQuoted = !scanner.atEnd() && scanner.peek() == '"';
-        result = isQuoted ? scanner.quoted(text, quoting, next) : scanner.unquoted(text, next);
+        if (scanner.atEnd() || scanner.peek() != '"') {
+            // Never malformed: copied straight into the field, through a copy only
+            // when the field is the value itself.
+            std::string_view text;
+            const gfieldResult result = scanner.unquoted(text, next);
+            if (&field == &value) {
+                field = gstr(text);
+            } else {
+                field.assign(text.data(), static_cast<uint32_t>(text.size()));
+            }
+            position = next;
+            return result;
+        }
     }
+    gstr text;  // decoded once, so the field is allocated at most once
+    const gfieldResult result = scanner.quoted(text, quoting, next);
     if (result == fieldMalformed) return result;
-    field = text.isNull() ? gstr("") : std::move(text);
+    field = std::move(text);
     position = next;
     return result;
 }

@@ -252,6 +252,26 @@ TEST_F(fileReaderTest, lineCountFollowsALineFeedPushedBackOutsideTheBuffer) {
     EXPECT_EQ(reader.wordLine(), 2u);
 }
 
+// Words are split eight bytes at a time: every blank must end a word at any place
+// in those eight, and bytes that are blanks with the top bit set must not.
+TEST_F(fileReaderTest, everyBlankEndsAWordOfAnyLengthAndNoOtherByteDoes) {
+    const std::string inWords = "A\x89\xa0z~\x1f!\x0e\x08\x8d\xff\x00"s;
+    for (const char blank : {' ', '\t', '\v', '\f', '\r'}) {
+        for (size_t length = 1; length <= 20; ++length) {
+            std::string word;
+            for (size_t i = 0; i < length; ++i) word += inWords[i % inWords.size()];
+            SCOPED_TRACE(testing::Message() << "blank " << int(blank) << ", length " << length);
+            openText("  " + word + blank + "rest\n" + word + "\n");
+            gkeywordLine line = readKeywordLine(reader);
+            EXPECT_EQ(line.result, gkeywordLine::unknown);
+            EXPECT_EQ(line.word.view(), word);
+            EXPECT_EQ(reader.readWord().view(), "rest");
+            reader.skipPast('\n');
+            EXPECT_EQ(reader.readWord().view(), word) << "through readWord";
+        }
+    }
+}
+
 TEST_F(fileReaderTest, wordsMayHoldNulBytes) {
     openText("\0\0 x\0"s);
     EXPECT_EQ(reader.readWord().view(), "\0\0"s);

@@ -35,7 +35,9 @@ TEST(stationKeywordTable, everyNameFindsItsOwnIdInUpperAndLowerCase) {
 }
 
 TEST(stationKeywordTable, nearMissesAreNotKeywords) {
-    for (const char* name : {"", "EN", "ENDS", "BIG", "BIG_ENDIAN", "BIG  ENDIAN", " END", "END\n", "SEARCH-STRING"}) {
+    // Bytes next to the letters and bytes above 0x7f are not letters and do not fold.
+    for (const char* name : {"", "EN", "ENDS", "BIG", "BIG_ENDIAN", "BIG  ENDIAN", " END", "END\n", "SEARCH-STRING",
+                             "\xc5ND", "\xe5nd", "EN\xc4", "@ND", "`nd", "{nd", "BIG ENDIAN\x80"}) {
         EXPECT_EQ(lookupStationKeyword(name), -1) << '"' << name << '"';
     }
     EXPECT_EQ(lookupStationKeyword(std::string_view("END\0", 4)), -1);

@@ -48,6 +48,12 @@ TEST(valueFields, nextFieldSplitsQuotesAndDecodesEscapes) {
         {"\"\\x4g\"", normal, fieldMalformed, "", 0},
         {"\"\\x4", normal, fieldMalformed, "", 0},
         {"\"a\\", normal, fieldMalformed, "", 0},
+        // An escaped backslash does not hide the quote after it; an escaped quote does.
+        {"\"a\\\\\", b", normal, fieldMore, "a\\", 7},
+        {"\"a\\\"\", b", normal, fieldMore, "a\"", 7},
+        {"\"\\x\"", normal, fieldMalformed, "", 0},
+        {"\"a long field of more than fifteen bytes, \\x41\"", normal, fieldLast,
+         "a long field of more than fifteen bytes, A", 47},
         {" \"a\\x41,b", gfieldQuoting::raw, fieldLast, " \"aA,b", 9},
         {"a\\", gfieldQuoting::raw, fieldMalformed, "", 0},
     };
@@ -78,6 +84,23 @@ TEST(valueFields, fieldsAreReadInTurnFromTheReturnedPositions) {
     } while (result == fieldMore);
     EXPECT_EQ(fields, (std::vector<std::string>{"Name", "a, \"quoted\" text", "last"}));
     EXPECT_EQ(position, value.length());
+}
+
+// A field read into a string already holding text replaces it, and the value
+// itself may receive its own field.
+TEST(valueFields, theFieldReplacesWhatItHeldEvenWhenItIsTheValue) {
+    gstr value("  a field longer than the inline bytes , rest");
+    gstr field("an earlier field, longer than the new one by a good many bytes");
+    uint32_t position = 0;
+    EXPECT_EQ(nextField(value, position, field), fieldMore);
+    EXPECT_EQ(field.view(), "a field longer than the inline bytes");
+    position = 0;
+    EXPECT_EQ(nextField(value, position, value), fieldMore);
+    EXPECT_EQ(value.view(), "a field longer than the inline bytes");
+    gstr quoted("\"x\\\"y\", z");
+    position = 0;
+    EXPECT_EQ(nextField(quoted, position, quoted), fieldMore);
+    EXPECT_EQ(quoted.view(), "x\"y");
 }
 
 TEST(valueFields, aPositionPastTheValueIsMalformed) {
