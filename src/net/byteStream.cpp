@@ -70,29 +70,6 @@ bool readWrittenForm(const char (&text)[doubleWidth + 1], double& value) {
 
 }  // namespace
 
-void writeByte(fbyteStream& stream, uint8_t value) { stream.write(&value, 1); }
-
-uint8_t readByte(fbyteStream& stream) {
-    uint8_t value = 0;
-    stream.read(&value, 1);
-    return value;
-}
-
-void writeFlag(fbyteStream& stream, const bool& flag) { writeByte(stream, flag ? 1 : 0); }
-
-bool readFlag(fbyteStream& stream) { return readByte(stream) != 0; }
-
-void writeLong(fbyteStream& stream, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-    stream.write(bytes, 4);
-}
-
-uint32_t readLong(fbyteStream& stream) {
-    uint8_t bytes[4];
-    stream.read(bytes, 4);
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-
 void writeDouble(fbyteStream& stream, double value) {
     // to_chars is printf's %.15e without the locale: the sign and blanks are added here.
     char text[doubleWidth + 16];
