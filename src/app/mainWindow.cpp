@@ -27,16 +27,20 @@
 #include "app/logBar.h"
 #include "app/optionsMenu.h"
 #include "app/pageSetupDialog.h"
+#include "app/programConsoles.h"
+#include "app/programMenu.h"
 #include "app/screenPrinting.h"
 #include "app/screenView.h"
 #include "app/securityMenu.h"
 #include "app/signOnDialog.h"
+#include "app/stationMenu.h"
 #include "log/plog.h"
 #include "platform/operatorInterface.h"
 #include "platform/settingsStore.h"
 #include "registers/alarmCounters.h"
 #include "registers/register.h"
 #include "scl/sclThreadTask.h"
+#include "serial/serialDevices.h"
 #include "station/screen.h"
 #include "station/screenIndicators.h"
 #include "station/station.h"
@@ -195,9 +199,16 @@ void gmainWindow::createMenus() {
     file->addSeparator();
     file->addAction(actions_->quit);
     viewMenu_ = menuBar()->addMenu(QStringLiteral("&Affichage"));
+    stationMenu_ = new CStationMenu(*this);
+    menuBar()->addMenu(stationMenu_);
     QMenu* security = menuBar()->addMenu(QStringLiteral("&Sécurité"));
     security->addActions({actions_->signOn, actions_->signOff});
     addSecurityCommands(*security, *this, context_);
+    programConsoles_ = new CProgramConsoles(this);
+    addDockWidget(Qt::BottomDockWidgetArea, programConsoles_);
+    menuBar()->addMenu(new CProgramMenu({[this] { return station_.get(); },
+                                         [this] { return runtime_ ? &runtime_->operations() : nullptr; }, context_.ui},
+                                        programConsoles_->toggleViewAction(), this));
     addAlarmMenu(*this);
     addOptionsMenu(*this);
     QMenu* window = menuBar()->addMenu(QStringLiteral("Fe&nêtre"));
@@ -313,8 +324,11 @@ gopenResult gmainWindow::openStation(const QString& path) {
     }
     station_ = std::move(station);
     runtime_ = std::make_unique<gstationRuntime>(
-        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, nullptr});
+        *station_, gruntimeServices{context_.log, context_.playSound, this, context_.security, programConsoles_});
     runtime_->start();
+    uplinks_ = std::make_unique<guplinkService>(context_.security, context_.log, context_.machine);
+    uplinks_->start({*station_, runtime_->operations(), runtime_->programConsole()},
+                    context_.serialDevices ? context_.serialDevices() : enumerateSerialDevices());
     if (gscreen* screen = firstScreen(*station_)) newScreenWindow(*screen);
     rememberRecent(absolute, true);
     updateInterface();
@@ -359,6 +373,7 @@ bool gmainWindow::stopActivity() {
         return false;
     }
     answeringMeanwhile([this] {
+        if (uplinks_) uplinks_->stop();
         runtime_->stop(std::chrono::milliseconds(0));
         return true;
     });
@@ -368,7 +383,9 @@ bool gmainWindow::stopActivity() {
 void gmainWindow::unload() {
     // A window its operator closed waits for its deletion; it goes before the station.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (station_) emit stationClosing();
     qDeleteAll(mdi_->subWindowList());
+    uplinks_.reset();
     runtime_.reset();
     if (station_) station_->unload();
     station_.reset();
@@ -381,6 +398,10 @@ CScreenView* gmainWindow::makeView(gscreen& screen) {
     auto* view = new CScreenView(screen, {blink_, *context_.security, runtime_ ? &runtime_->operations() : nullptr, context_.ui});
     connect(this, &gmainWindow::securityChanged, view, &CScreenView::refresh);
     connect(view, &CScreenView::commandRequested, this, [this, view](CViewCommand command) { viewCommand(view, command); });
+    connect(view, &CScreenView::screenRequested, this, [this, view](gscreen* shown) { showScreenOf(view, *shown); });
+    connect(view, &CScreenView::programRequested, this, [this](gprogram* program) {
+        if (runtime_) runtime_->startProgram(*program);
+    });
     return view;
 }
 
@@ -403,6 +424,16 @@ void gmainWindow::showNeighbourScreen(int step) {
     if (at == screens.end()) return;
     const auto count = static_cast<std::ptrdiff_t>(screens.size());
     showScreen(mdi_->activeSubWindow(), *screens[static_cast<size_t>(((at - screens.begin()) + step % count + count) % count)]);
+}
+
+// After the click has returned: the view asking goes with its window's new screen.
+void gmainWindow::showScreenOf(CScreenView* view, gscreen& screen) {
+    QMetaObject::invokeMethod(this, [this, view = QPointer<CScreenView>(view), &screen] {
+        if (!view) return;
+        for (QMdiSubWindow* window : mdi_->subWindowList()) {
+            if (window->widget() == view) return showScreen(window, screen);
+        }
+    }, Qt::QueuedConnection);
 }
 
 void gmainWindow::showScreen(QMdiSubWindow* window, gscreen& screen) {

@@ -40,6 +40,7 @@
 #include "log/soundEvents.h"
 #include "runtime/stationRuntime.h"
 #include "station/lineRedirects.h"
+#include "uplink/uplinkService.h"
 #include "users/security.h"
 
 class QMdiSubWindow;
@@ -47,7 +48,9 @@ class QAbstractScrollArea;
 
 namespace korval {
 
+class CProgramConsoles;
 class CScreenView;
+class CStationMenu;
 class galarmList;
 class galarmSoundRepeat;
 class gscreen;
@@ -72,6 +75,8 @@ struct gdesktopContext {
     std::chrono::milliseconds programGrace{10000};
     // How often the alarm sounds again while an alarm is unacknowledged.
     std::chrono::milliseconds alarmRepeat{10000};
+    // The serial devices on which uplink lines may open; null: the machine's.
+    std::function<std::vector<std::string>()> serialDevices = nullptr;
 };
 
 // openStation's answers.
@@ -99,12 +104,17 @@ public:
     gstationRuntime* runtime() { return runtime_.get(); }
     QMdiArea* mdiArea() { return mdi_; }
     glogBar* logBar() { return logBar_; }
+    CProgramConsoles* programConsoles() { return programConsoles_; }
     galarmList* alarmList() { return alarmList_; }
     galarmSoundRepeat* alarmRepeat() { return alarmRepeat_; }
     CBlinkClock& blinkClock() { return blink_; }
     // The settings the preferences change in place.
     gdesktopContext& context() { return context_; }
     const grecentFiles& recentFiles() const { return recent_; }
+    goperatorInterface& operatorInterface() { return context_.ui; }
+    CStationMenu* stationMenu() { return stationMenu_; }
+    // The running station's uplink lines; null when no station runs.
+    guplinkService* uplinks() { return uplinks_.get(); }
 
     // Placement at start-up and exit (screen: the size of the screen the window is on).
     void restorePlacement(gscreenSize screen);
@@ -145,6 +155,8 @@ public:
 signals:
     // The level in force or the signed-on user changed (the views redraw).
     void securityChanged();
+    // The station is about to unload: what holds it must let go now.
+    void stationClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,6 +182,7 @@ private:
     void fitToScreen(QMdiSubWindow* window);
     // window shows screen in a new view, in place of its own.
     void showScreen(QMdiSubWindow* window, gscreen& screen);
+    void showScreenOf(CScreenView* view, gscreen& screen);
     void rememberRecent(const std::string& path, bool opened);
     bool stopActivity();
     void unload();
@@ -182,10 +195,12 @@ private:
     gdesktopContext& context_;
     std::unique_ptr<gstation> station_;
     std::unique_ptr<gstationRuntime> runtime_;
+    std::unique_ptr<guplinkService> uplinks_;
     grecentFiles recent_;
     gpageSetup pageSetup_;
     QMdiArea* mdi_;
     glogBar* logBar_ = nullptr;
+    CProgramConsoles* programConsoles_ = nullptr;
     galarmList* alarmList_ = nullptr;
     galarmSoundRepeat* alarmRepeat_ = nullptr;
     QLabel* alarmLabel_;
@@ -195,6 +210,7 @@ private:
     CBlinkClock blink_;
     QMenu* recentMenu_ = nullptr;
     QMenu* viewMenu_ = nullptr;
+    CStationMenu* stationMenu_ = nullptr;
     struct actions;
     std::unique_ptr<actions> actions_;
 };

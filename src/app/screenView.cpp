@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/blinkClock.h"
 #include "app/outcomeNotice.h"
 #include "app/registerCommands.h"
+#include "app/screenControls.h"
 #include "registers/register.h"
 #include "station/screenIndicators.h"
 #include "users/security.h"
@@ -55,6 +57,8 @@ CScreenView::CScreenView(gscreen& screen, CViewServices services, QWidget* paren
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     updateScrollBars();
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &CScreenView::storeScrollPosition);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CScreenView::storeScrollPosition);
     connect(&services_.blink, &CBlinkClock::ticked, this, &CScreenView::repaintBlinking);
     screen_.addWatcher(*this);
     services_.blink.wake();
@@ -106,6 +110,48 @@ void CScreenView::updateScrollBars() {
 void CScreenView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    storeScrollPosition();
+}
+
+// A view opens where the screen was last scrolled to, once it has the size it is
+// shown at; until then its scroll bars say nothing of the screen.
+void CScreenView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (scrollRestored_) return;
+    updateScrollBars();
+    const gscrollPosition kept = screen_.scrollPosition();
+    horizontalScrollBar()->setValue(kept.x);
+    verticalScrollBar()->setValue(kept.y);
+    scrollRestored_ = true;
+    storeScrollPosition();
+}
+
+void CScreenView::storeScrollPosition() {
+    if (!scrollRestored_) return;
+    screen_.setScrollPosition({horizontalScrollBar()->value(), verticalScrollBar()->value()});
+}
+
+// The palette changed: the area around the screen takes the new button face.
+void CScreenView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) viewport()->update();
+}
+
+void CScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        clickAt(event->position().toPoint());
+        return;
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CScreenView::clickAt(QPoint pos) {
+    const QPoint point = pos - viewportOrigin() + screenArea(screen_).topLeft();
+    const gscreenControl* control = controlAt(screen_, point, paintState());
+    if (!control) return;
+    const gcontrolTarget target = targetOf(*control);
+    if (target.screen) emit screenRequested(target.screen);
+    if (target.program) emit programRequested(target.program);
 }
 
 // Outside the screen: the button face, and a one-pixel frame just around the screen.

@@ -19,6 +19,7 @@
 #include "app/registerMenu.h"
 #include "app/screenPainter.h"
 #include "runtime/operatorOperations.h"
+#include "scl/program.h"
 #include "station/screen.h"
 
 namespace korval {
@@ -63,21 +64,35 @@ public:
     void runViewCommand(CViewCommand command);
     void runRegisterOperation(const gregisterMenuItem& item);
 
+    // Where the view is scrolled to, in pixels from the screen's left and top.
+    QPoint scrollPosition() const { return -viewportOrigin(); }
+    // A left click at pos (viewport coordinates): the control under it, if any,
+    // does what it declares.
+    void clickAt(QPoint pos);
+
 signals:
     // A command of the menu that the window holding the view carries out.
     void commandRequested(korval::CViewCommand command);
+    // A control was clicked: a SCREEN control asks for its screen in this view's
+    // window, a PROGRAM control for its program to run.
+    void screenRequested(korval::gscreen* screen);
+    void programRequested(korval::gprogram* program);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void indicatorChanged(const gindicator& indicator) override;
     void repaintChanges();
     void repaintBlinking();
     void updateScrollBars();
+    void storeScrollPosition();
     // Screen coordinates to the viewport's and back.
     QPoint viewportOrigin() const;
     QRect toViewport(const QRect& area) const;
@@ -87,6 +102,7 @@ private:
     CViewServices services_;
     std::mutex changesLock_;
     std::vector<QRect> changes_;  // under changesLock_; screen coordinates
+    bool scrollRestored_ = false;  // the screen's scroll position was taken on the first show
 };
 
 // The operator's message for an operation that did not happen; empty when none is

@@ -20,11 +20,16 @@ std::string escapedBytes(std::string_view bytes) {
     return out;
 }
 
+std::string captureLine(std::string_view portName, std::string_view text, std::string_view bytes) {
+    std::string line;
+    line.append(portName).append(": ").append(text);
+    if (!bytes.empty()) line.append(" [").append(escapedBytes(bytes)).append("]");
+    return line;
+}
+
 void gstreamCaptureSink::captured(std::string_view portName, std::string_view text, std::string_view bytes) {
     std::lock_guard lock(mutex_);
-    out_ << portName << ": " << text;
-    if (!bytes.empty()) out_ << " [" << escapedBytes(bytes) << ']';
-    out_ << '\n' << std::flush;
+    out_ << captureLine(portName, text, bytes) << '\n' << std::flush;
 }
 
 std::string transmissionText(const gtransmission& sent) {

@@ -31,6 +31,8 @@ private:
 };
 
 std::string escapedBytes(std::string_view bytes);
+// One entry as the sinks show it: "PORT: text", then " [bytes]" when there are any.
+std::string captureLine(std::string_view portName, std::string_view text, std::string_view bytes);
 
 // Who a transmission is for, which chooses its capture text.
 struct gtransmission {

@@ -120,6 +120,14 @@ bool gportRunner::isPaused() {
     return flags_.withLocked([](flags& f) { return f.paused; });
 }
 
+bool gportRunner::isGrabbed() {
+    return flags_.withLocked([](flags& f) { return f.grabbed; });
+}
+
+bool gportRunner::isEnabled() {
+    return flags_.withLocked([](flags& f) { return f.enabled; });
+}
+
 void gportRunner::setGrabbed(bool grabbed) {
     flags_.withLocked([grabbed](flags& f) { f.grabbed = grabbed; });
     wake();

@@ -109,6 +109,8 @@ public:
     bool isPaused();
     // A program holds the port: polling and listening pause, exchanges go on.
     void setGrabbed(bool grabbed);
+    bool isGrabbed();
+    bool isEnabled();
     // Queues a program's exchange for the port's thread.
     std::shared_ptr<gexchange> exchange(gexchangeRequest request);
     // Makes the thread look at its flags again (a driver or command was switched).
@@ -124,6 +126,8 @@ public:
     // has not got it.
     bool isDriverReady(const gdriver& driver) const;
     gportState state() const { return state_.load(); }
+    // The line could not be opened or went away, and stays closed until a retry opens it.
+    bool lineFailed() const { return openFailed_.load(std::memory_order_relaxed); }
     // Processor time spent decoding the port's replies and messages, in
     // nanoseconds: of all its drivers, or of one (0 when the port has not got it).
     int64_t decodingTime() const;
@@ -215,7 +219,9 @@ private:
     // The port's thread only.
     size_t cursor_ = 0;
     bool worked_ = false;
-    bool openFailed_ = false;  // the line is closed by a failure, not by the user
+    // The line is closed by a failure, not by the user; written by the port's thread
+    // only, read by the port windows.
+    std::atomic<bool> openFailed_{false};
     bool firstOpen_ = true;
     bool lost_ = false;  // the line went away and no open was tried since
     std::string received_;

@@ -120,4 +120,14 @@ goperatorOperations::outcome goperatorOperations::setTolerance(const goperationS
     });
 }
 
+goperatorOperations::outcome goperatorOperations::setCapture(const goperationSource& source, const gport& port,
+                                                             gcaptureSink* sink) {
+    // Not on the queue: capture changes nothing of the station, and a window that
+    // goes must let go of the port at once, even once the station stopped (the
+    // capture has its own lock). Stopping needs no privilege.
+    if (sink && !permitted(source, gprivilege::diagnostics)) return answered(goperationOutcome::notPermitted);
+    services_.engine.setCapture(port, sink);
+    return answered(goperationOutcome::done);
+}
+
 }  // namespace korval

@@ -29,9 +29,12 @@
 
 namespace korval {
 
+class gcaptureSink;
 class gdriver;
 class gpollingEngine;
+class gport;
 class gprocessingQueue;
+class gprogram;
 class gregister;
 class gscreen;
 class gstation;
@@ -83,6 +86,9 @@ struct goperationsServices {
     gpollingEngine& engine;
     // Who may do what; null: users may do nothing, station programs everything.
     gsecurity* security = nullptr;
+    // Starts a program as a plain thread task; false when the start condition
+    // forbids it (programs being stopped). Null: no program starts.
+    std::function<bool(const gprogram&)> startProgram = nullptr;
 };
 
 class goperatorOperations {
@@ -133,6 +139,14 @@ public:
     // of the driver; a program's is not.
     outcome setDriverEnabled(const goperationSource& source, const gdriver& driver, bool enabled);
     outcome setTolerance(const goperationSource& source, const gdriver& driver, int32_t tolerance);
+    // ControlLevel: a program the operator's menu offers (IN_MENU), started at
+    // once as a thread task (users may start no other); stopped when programs are
+    // being stopped. Answers without the queue.
+    outcome startProgram(const goperationSource& source, const gprogram& program);
+    // DiagnosticsLevel: the port's data capture goes to sink from now on; null stops
+    // it, which anyone may do. Answered at once, on the caller's thread; from then
+    // on an old sink is called no more.
+    outcome setCapture(const goperationSource& source, const gport& port, gcaptureSink* sink);
 
     // Whether source may do what privilege guards now: a dialog asks before the
     // operator fills it in; the operation itself checks again.

@@ -16,7 +16,8 @@ gstationRuntime::gstationRuntime(gstation& station, gruntimeServices services)
                             startMessageProgram(program, driver, message, data);
                         }}),
       pings_(station),
-      operations_({station_, queue_, engine_, services_.security}),
+      operations_({station_, queue_, engine_, services_.security,
+                   [this](const gprogram& program) { return startProgram(program); }}),
       schedules_(station, [this](const gprogram& program) { startProgram(program); }),
       operatorConsole_(services_.programConsole
                            ? nullptr

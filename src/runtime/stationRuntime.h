@@ -84,6 +84,8 @@ public:
     gprocessingQueue& queue() { return queue_; }
     // Every operator action on the station.
     goperatorOperations& operations() { return operations_; }
+    // Where its programs' console statements and errors go.
+    sclThreadConsole& programConsole() { return programConsole_; }
     // The network service that register changes, STARTNET, STOPNET and NETUP%
     // reach; null detaches it. Attach before start and detach before stop: register
     // changes read it from the processing queue.

@@ -51,12 +51,6 @@ sclState sclTask::endOf(sclKeyword* word) {
     return word->getStatementEnd();
 }
 
-sclState sclTask::expectStatementEnd() {
-    sclKeyword* word = parseKeyword(false);
-    if (!word->isStatementEnd()) word->generateStatementEndError(*this);
-    return word->getStatementEnd();
-}
-
 sclKeyword* sclTask::readStatementEnd() {
     const char* before = read_;
     sclKeyword* word = parseKeyword(false);

@@ -38,14 +38,7 @@ sclKeyword* sclKeyword::applyOperators(sclTask& task, sclKeyword* word, sclValue
 
 sclKeyword* sclWord::parseValue(sclTask& task, sclValue& value, bool) {
     getValueDirect(value);
-    return readAfterScalar(task);
-}
-
-sclKeyword* sclWord::readAfterScalar(sclTask& task) {
-    sclKeyword* next = task.parseKeyword(false);
-    if (next == task.words().leftBracket) task.fail(sclErr::notAnArray);
-    if (next == task.words().leftParenthesis) task.fail(sclErr::notAFunction);
-    return next;
+    return task.readAfterScalar();
 }
 
 sclKeyword* sclWord::evaluateBinaryOperator(sclTask& task, sclValue&) { task.fail(sclErr::binaryOperatorExpected); }

@@ -132,11 +132,6 @@ public:
     sclKeyword* evaluateBinaryOperator(sclTask& task, sclValue& value) override;  // 4
     // 13. Base: internal error.
     virtual void getValueDirect(sclValue& value) const;
-
-protected:
-    // The word after a scalar value, read without entering variables: "[" is
-    // error 23, "(" error 24.
-    static sclKeyword* readAfterScalar(sclTask& task);
 };
 
 class sclBooleanConstant final : public sclWord {

@@ -29,7 +29,8 @@ bool compare(sclOperator op, int order) {
     }
 }
 
-int orderOf(double a, double b) {
+// Inline in each comparison of the operator switch: it is most of their work.
+[[gnu::always_inline]] inline int orderOf(double a, double b) {
     const double ra = sclValue::reduce(a), rb = sclValue::reduce(b);
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
@@ -96,7 +97,11 @@ sclKeyword* sclBinaryOperator::evaluateBinaryOperator(sclTask& task, sclValue& v
     sclValue right;
     sclKeyword* end = task.parseKeyword(true)->parseExpression(task, right, level_);
     if (value.baseType() != right.baseType()) task.fail(sclErr::typeMismatch);
-    perform(task, value, right);
+    if (value.isNumber()) {
+        performNumericalOperation(task, value, right);
+    } else {
+        perform(task, value, right);
+    }
     return end;
 }
 
@@ -110,20 +115,24 @@ void sclBinaryOperator::perform(sclTask& task, sclValue& value, const sclValue& 
     }
 }
 
+// One switch over the operator, the comparisons included: the most frequent
+// operation of all, so it decides in one step.
 void sclBinaryOperator::performNumericalOperation(sclTask& task, sclValue& value, const sclValue& right) const {
     if (!value.isNumber()) throw "value1 not a number in sclBinaryOperator::performNumericalOperation()";
     if (!right.isNumber()) throw "value2 not a number in sclBinaryOperator::performNumericalOperation()";
     const double a = value.number(), b = right.number();
-    if (isComparison(op_)) {
-        value.setBoolean(compare(op_, orderOf(a, b)));
-        return;
-    }
     switch (op_) {
     case sclOperator::plus: value.setNumber(sum(task, a, b)); break;
     case sclOperator::minus: value.setNumber(difference(task, a, b)); break;
     case sclOperator::times: value.setNumber(product(task, a, b)); break;
     case sclOperator::divide: value.setNumber(quotient(task, a, b)); break;
     case sclOperator::power: value.setNumber(power(task, a, b)); break;
+    case sclOperator::equal: value.setBoolean(orderOf(a, b) == 0); break;
+    case sclOperator::unequal: value.setBoolean(orderOf(a, b) != 0); break;
+    case sclOperator::greater: value.setBoolean(orderOf(a, b) > 0); break;
+    case sclOperator::less: value.setBoolean(orderOf(a, b) < 0); break;
+    case sclOperator::greaterOrEqual: value.setBoolean(orderOf(a, b) >= 0); break;
+    case sclOperator::lessOrEqual: value.setBoolean(orderOf(a, b) <= 0); break;
     default: value.setNumber(bitwise(task, op_, value, right)); break;
     }
 }

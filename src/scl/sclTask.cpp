@@ -130,10 +130,6 @@ void sclTask::growHeldString(uint64_t from, uint64_t to) {
     holdMemory(from, to);
 }
 
-void sclTask::checkStackRoom(std::size_t records) const {
-    if (records >= limits_.stackRecords) fail(sclErr::overflow);
-}
-
 namespace {
 
 // An argument's string buffer is kept for the next call up to this length; a longer

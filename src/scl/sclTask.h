@@ -103,11 +103,11 @@ public:
     // id; the lists are asked once.
     bool forbidsCommand(int32_t id) {
         if (!forbiddenCommands_) forbiddenCommands_ = &environment_.forbiddenCommands();
-        return forbiddenCommands_->test(static_cast<size_t>(id));
+        return (*forbiddenCommands_)[static_cast<size_t>(id)];
     }
     bool forbidsFunction(int32_t id) {
         if (!forbiddenFunctions_) forbiddenFunctions_ = &environment_.forbiddenFunctions();
-        return forbiddenFunctions_->test(static_cast<size_t>(id));
+        return (*forbiddenFunctions_)[static_cast<size_t>(id)];
     }
 
     // Running.
@@ -138,6 +138,9 @@ public:
         sclKeyword* known = cache_[static_cast<size_t>(wordStart_ - text_)].word;
         return known ? known : word;
     }
+    // The word after a scalar value, read without entering variables: "[" is error
+    // 23, "(" error 24. Inline: it follows every variable and constant read.
+    inline sclKeyword* readAfterScalar();
     // Blanks, TABs and line continuations ("\" then the line end).
     void skipBlanks();
     // Finds a variable by name (letter case ignored), creating a scalar of the
@@ -157,7 +160,11 @@ public:
     sclState endOf(sclKeyword* word);
     // Reads one more word, which must end the statement (else its
     // generateStatementEndError); returns its state.
-    sclState expectStatementEnd();
+    sclState expectStatementEnd() {
+        sclKeyword* word = parseKeyword(false);
+        if (!word->isStatementEnd()) word->generateStatementEndError(*this);
+        return word->getStatementEnd();
+    }
     // The word that ends the statement when it comes next (optional arguments left
     // out), read; else null, and nothing is read.
     sclKeyword* readStatementEnd();
@@ -231,7 +238,9 @@ public:
     // What statements keep in the task.
     sclControlStacks& control() { return control_; }
     // Error 62 when a control stack is full.
-    void checkStackRoom(std::size_t records) const;
+    void checkStackRoom(std::size_t records) const {
+        if (records >= limits_.stackRecords) fail(sclErr::overflow);
+    }
     // The pending output line of PRINT, INFO, ERRMSG and PROMPT; open when the last
     // print list ended with a separator. A new task starts empty and open.
     gstr& pendingText() { return pendingText_; }
@@ -352,6 +361,13 @@ sclKeyword* sclTask::parseKeyword(bool enterVariables) {
         }
     }
     return lexWord(enterVariables);
+}
+
+sclKeyword* sclTask::readAfterScalar() {
+    sclKeyword* next = parseKeyword(false);
+    if (next == words_.leftBracket) fail(sclErr::notAnArray);
+    if (next == words_.leftParenthesis) fail(sclErr::notAFunction);
+    return next;
 }
 
 }  // namespace korval

@@ -153,6 +153,7 @@ void sclThreadTask::runOnThread(uint32_t delayMs) {
             std::fprintf(stderr, "%s: internal error: %s\n", task_.programName().c_str(), fault.what());
         }
     }
+    console_.taskEnded(task_);
     accountTime();
     const taskIdentity self = identityOf(this);
     delete this;
@@ -255,6 +256,10 @@ double processorShare() {
         const auto elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - processor.since);
         return elapsed.count() > 0 ? 100.0 * double(processor.totalNs) / elapsed.count() : 0.0;
     });
+}
+
+uint64_t processorNanoseconds() {
+    return state().processor.withLocked([](const processorTime& processor) { return processor.totalNs; });
 }
 
 }  // namespace sclThreadTasks

@@ -39,6 +39,9 @@ public:
     virtual int32_t dialog(const sclTask& task, gdialogForm& form);
     // A script error ended the program.
     virtual void reportError(const sclTask& task, const sclError& error) = 0;
+    // The task is about to be destroyed, however it ended (after its error was
+    // reported); nothing of it may be kept.
+    virtual void taskEnded(const sclTask& task) { (void)task; }
 };
 
 // The station computer's console: the operator interface's message boxes and
@@ -131,6 +134,8 @@ void allowStarts();
 // Processor time of the thread tasks since counting started, in percent of the
 // time elapsed (of one processor).
 double processorShare();
+// The same count as processor time, in nanoseconds, for shares over a shorter time.
+uint64_t processorNanoseconds();
 
 }  // namespace sclThreadTasks
 

@@ -83,10 +83,13 @@ public:
     // and for numbers that are not whole (after the 33-bit reduction) or lie outside
     // -2147483648 to 4294967295.
     static uint32_t classify(double x) {
-        // Whole numbers in range are their own reduction (the common case).
+        // Whole numbers in range are their own reduction (the common case); numbers
+        // that no reduction brings into range carry NUMBER alone, without the call.
         if (x >= -2147483648.0 && x <= 4294967295.0) {
             const auto whole = static_cast<int64_t>(x);
             if (static_cast<double>(whole) == x) return classifyWhole(whole);
+        } else if (!(x > -2147483649.0 && x < 4294967296.0)) {
+            return NUMBER;
         }
         return classifyReduced(x);
     }

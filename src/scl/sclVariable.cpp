@@ -28,8 +28,13 @@ void sclSubscripts::push(int32_t subscript) {
     mutableData()[count_++] = subscript;
 }
 
-bool sclSubscripts::operator==(const sclSubscripts& other) const {
-    return count_ == other.count_ && std::equal(data(), data() + count_, other.data());
+bool sclSubscripts::sameElements(const sclSubscripts& other) const {
+    return std::equal(data(), data() + count_, other.data());
+}
+
+sclKeyword* sclNumericalVariable::parseValue(sclTask& task, sclValue& value, bool) {
+    value.setClassifiedNumber(number_, type_);
+    return task.readAfterScalar();
 }
 
 sclKeyword* sclVariable::readEqualSign(sclTask& task, sclKeyword* next) {
@@ -42,7 +47,7 @@ sclState sclVariable::readAssignedValue(sclTask& task, sclKeyword* next, sclValu
 }
 
 sclState sclVariable::execute(sclTask& task, sclState) {
-    return assign(task, readEqualSign(task, readAfterScalar(task)));
+    return assign(task, readEqualSign(task, task.readAfterScalar()));
 }
 
 sclState sclVariable::assign(sclTask& task, sclKeyword* first) {
@@ -109,7 +114,7 @@ sclState sclStringVariable::assign(sclTask& task, sclKeyword* first) {
 sclState sclStringVariable::appendInPlace(sclTask& task) {
     sclTask::nestingGuard nested(task);  // the level parseExpression would hold
     appendScope scope(task, *this);
-    sclKeyword* word = readAfterScalar(task);
+    sclKeyword* word = task.readAfterScalar();
     while (word == task.words().plus) {
         sclValue right;
         word = task.parseKeyword(true)->parseExpression(task, right, sclLevel::sum);
@@ -129,7 +134,7 @@ sclState sclStringVariable::appendInPlace(sclTask& task) {
 
 sclKeyword* sclVariable::parseReference(sclTask& task, sclReference& reference) {
     reference.setScalar(this);
-    return readAfterScalar(task);
+    return task.readAfterScalar();
 }
 
 void sclReference::get(sclValue& value) const {

@@ -27,11 +27,15 @@ public:
     void clear() { count_ = 0; }
     void push(int32_t subscript);
     void set(uint32_t i, int32_t subscript) { mutableData()[i] = subscript; }
-    bool operator==(const sclSubscripts& other) const;
+    bool operator==(const sclSubscripts& other) const {
+        return count_ == other.count_ && (count_ == 0 || sameElements(other));
+    }
 
 private:
     static constexpr uint32_t inlineCount = 4;
     int32_t* mutableData() { return heap_ ? heap_.get() : inline_; }
+    // Of two lists of the same count.
+    bool sameElements(const sclSubscripts& other) const;
 
     uint32_t count_ = 0;
     uint32_t capacity_ = inlineCount;
@@ -86,10 +90,7 @@ public:
     uint32_t baseType() const override { return sclValue::NUMBER; }
     void getValueDirect(sclValue& value) const override { value.setClassifiedNumber(number_, type_); }
     // The most read word of all: the value without a further virtual call.
-    sclKeyword* parseValue(sclTask& task, sclValue& value, bool) override {
-        value.setClassifiedNumber(number_, type_);
-        return readAfterScalar(task);
-    }
+    sclKeyword* parseValue(sclTask& task, sclValue& value, bool) override;
     void setValueDirect(sclTask&, sclValue&& value) override {
         number_ = value.number();
         type_ = value.type();

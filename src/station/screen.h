@@ -29,6 +29,13 @@ public:
     virtual void indicatorChanged(const gindicator& indicator) = 0;
 };
 
+// How far a view of the screen is scrolled: pixels from the screen's left and top.
+struct gscrollPosition {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const gscrollPosition&) const = default;
+};
+
 class gscreen final : public gdeclaredIn<gstation> {
 public:
     using gdeclaredIn::gdeclaredIn;
@@ -53,6 +60,12 @@ public:
     bool inMenu() const { return inMenu_.value_or(false); }
     bool isLocal() const { return local_.value_or(false); }
     bool shows() const { return show_.value_or(false); }
+
+    // The scroll position of the view shown last: every view stores its own here as
+    // it scrolls or resizes, and a new view of the screen opens where it is. Only the
+    // user-interface thread reads and writes it.
+    gscrollPosition scrollPosition() const { return scroll_; }
+    void setScrollPosition(gscrollPosition position) { scroll_ = position; }
 
     // Watchers are not owned; one removed is never called again once removeWatcher
     // returned, so that it may then go away.
@@ -96,6 +109,7 @@ private:
     std::optional<gcolour> background_;
     std::optional<bool> inMenu_, local_, show_;
     int32_t groupDepth_ = 0;  // only while the file is read
+    gscrollPosition scroll_;
     mutable std::mutex watcherLock_;
     std::vector<gscreenWatcher*> watchers_;  // under watcherLock_
 };

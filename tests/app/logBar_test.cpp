@@ -38,7 +38,7 @@ TEST(logBar, eachLineTakesTheColourOfItsTypesLetter) {
     glogBar bar(10);
     bar.addLine("01/01/2026 10:00:00 - alarm", 1);
     bar.addLine("01/01/2026 10:00:01 - normal", 2);
-    QTRY_COMPARE(bar.lineCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.lineCount() == 2; }));
     EXPECT_EQ(bar.colourAt(0), logTypeColour(1));
     EXPECT_EQ(bar.colourAt(1), logTypeColour(2));
 }
@@ -46,7 +46,7 @@ TEST(logBar, eachLineTakesTheColourOfItsTypesLetter) {
 TEST(logBar, aFullRingDropsItsOldestLineForEachNewOne) {
     glogBar bar(3);
     for (int i = 1; i <= 5; ++i) bar.addLine("01/01/2026 10:00:0" + std::to_string(i) + " - event " + std::to_string(i), 0);
-    QTRY_COMPARE(bar.lineCount(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.lineCount() == 3; }));
     QTest::qWait(20);  // no late line changes the ring
     ASSERT_EQ(bar.lineCount(), 3);
     EXPECT_EQ(bar.lineAt(0).text, QStringLiteral("event 3"));
@@ -59,7 +59,7 @@ TEST(logBar, linesFromWorkerThreadsArriveInTheOrderEachThreadGaveThem) {
         for (int i = 0; i < 100; ++i) bar.addLine("01/01/2026 10:00:00 - " + std::to_string(i), 3);
     });
     worker.join();
-    QTRY_COMPARE(bar.lineCount(), 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.lineCount() == 100; }));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(bar.lineAt(i).text, QString::number(i));
 }
 

@@ -105,7 +105,7 @@ TEST_F(mainWindowTest, aStationFileDroppedOnTheWindowIsOpened) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &drop);
-    QTRY_VERIFY(window->hasStation());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->hasStation(); }));
     EXPECT_EQ(window->stationText(), QStringLiteral("dropped.stn"));
 }
 
@@ -124,7 +124,7 @@ TEST_F(mainWindowTest, aProgramThatDoesNotEndIsForcedOnlyWhenTheOperatorSaysSo) 
     const std::string spinning = std::string(twoScreens) +
                                  "PROGRAM WAITER\n  TITLE \"Waiter\"\n  EXEC_AT_STARTUP YES\n  CODE \"10 DELAY 60\"\nEND\n";
     ASSERT_EQ(window->openStation(stationFile("waiting.stn", spinning)), gopenResult::opened);
-    QTRY_COMPARE(sclThreadTasks::runningNames().size(), size_t{1});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sclThreadTasks::runningNames().size() == size_t{1}; }));
 
     ui.answers = {gmessageAnswer::Ok, gmessageAnswer::No};
     EXPECT_FALSE(window->closeStation(gclosing::stationOnly));
@@ -156,10 +156,10 @@ TEST_F(mainWindowTest, windowCommandsAreEnabledOnlyWhenTheyCanAct) {
     window->newScreenWindow(*firstScreen(*window->station()));
     EXPECT_TRUE(window->canCloseOthers());
     window->closeOtherWindows();
-    QTRY_COMPARE(window->mdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().size() == 1; }));
     EXPECT_FALSE(window->canCloseOthers());
     window->closeAllWindows();
-    QTRY_VERIFY(window->mdiArea()->subWindowList().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->mdiArea()->subWindowList().isEmpty(); }));
     EXPECT_TRUE(window->hasStation());
 }
 
@@ -187,7 +187,7 @@ TEST_F(mainWindowTest, theNextAndPreviousScreensReplaceTheViewOfTheActiveWindow)
 
 TEST_F(mainWindowTest, eventsOfTheLogReachTheLogBar) {
     log.logEvent(geventKind::alarmOn, "Mains failure");
-    QTRY_COMPARE(window->logBar()->lineCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->logBar()->lineCount() == 1; }));
     EXPECT_EQ(window->logBar()->lineAt(0).text, QStringLiteral("Mains failure"));
     EXPECT_EQ(window->logBar()->capacity(), 100);
 }
@@ -198,11 +198,11 @@ TEST_F(mainWindowTest, theStatusBarFollowsTheSignedOnUserAndTheLevelInForce) {
     ASSERT_EQ(security->setUserLevel("Marie", 3).outcome, guserOutcome::done);
     QSignalSpy changed(window.get(), &gmainWindow::securityChanged);
     ASSERT_EQ(security->signOn("Marie", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
-    QTRY_COMPARE(changed.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }));
     EXPECT_EQ(window->userText(), QStringLiteral("Marie (niveau 3)"));
     ui.answers = {gmessageAnswer::Yes};  // "Sortir..." asks first
     window->signOff();
-    QTRY_COMPARE(changed.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }));
     EXPECT_EQ(window->userText(), QStringLiteral("Aucun utilisateur (niveau 1)"));
 }
 

@@ -226,7 +226,7 @@ TEST_F(securityDialogs, editingAUserRenamesItSetsItsLevelAndItsPeriodInHoursAndM
     EXPECT_EQ(day->level, 3);
     EXPECT_EQ(day->signOnPeriodMs, (60 + 30) * 60000);
     EXPECT_FALSE(savedUser("oper"));
-    QTRY_VERIFY(list.select("day"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.select("day"); }));
     test::saveDialogScreenshot(list, "userAdministration");
 }
 

@@ -20,12 +20,12 @@ TEST(singleInstance, aLaterStartHandsItsFileToTheFirst) {
 
     gsingleInstance later(folder);
     EXPECT_EQ(later.claim(QStringLiteral("/stations/north é.stn")), ginstanceRole::handedOver);
-    QTRY_COMPARE(asked.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.count() == 1; }));
     EXPECT_EQ(asked.at(0).at(0).toString(), QStringLiteral("/stations/north é.stn"));
 
     gsingleInstance without(folder);
     EXPECT_EQ(without.claim({}), ginstanceRole::handedOver);
-    QTRY_COMPARE(asked.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.count() == 2; }));
     EXPECT_EQ(asked.at(1).at(0).toString(), QString());
 }
 

@@ -19,6 +19,7 @@
 #include "registers/registerSettings.h"
 #include "registers/alarmCounters.h"
 #include "runtime/stationRuntime.h"
+#include "scl/program.h"
 #include "station/screen.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -37,7 +38,8 @@ const char* stationText =
     "  SET_DELAY YES\n  SET_POLARITY YES\nEND\n"
     "ANALOG_REG VOLTS\n  LEVEL ALARM\n  MINIMUM 40\n  MAXIMUM 60\n  SET_LIMITS YES\n"
     "  CALIBRATE 0, 0, 10, 100\nEND\n"
-    "ANALOG_REG PLAIN\nEND\n";
+    "ANALOG_REG PLAIN\nEND\n"
+    "PROGRAM OFFERED\n  IN_MENU YES\n  CODE \"X = 1\"\nEND\n";
 
 class operations : public test::stationFixture {
 public:  // the table of operations reaches the station through the fixture
@@ -82,6 +84,7 @@ public:  // the table of operations reaches the station through the fixture
     }
     gregister& reg(const char* name) { return *station->registers().find(gstr(name)); }
     const gdriver& driver() { return *station->drivers().find(gstr("RTU")); }
+    const gprogram& program(const char* name) { return *station->programs().find(gstr(name)); }
     goperatorOperations& ops() { return runtime->operations(); }
 
     static constexpr const char* password = "secret5";
@@ -114,6 +117,7 @@ TEST_F(operations, everyOperationIsRefusedBelowItsLevelAndAcceptedAtItFromEachSo
          [](operations& t, auto& s) { return t.ops().setLogStrings(s, t.reg("DOOR"), gstr("open"), gstr()); }},
         {"disable driver", 3, [](operations& t, auto& s) { return t.ops().setDriverEnabled(s, t.driver(), true); }},
         {"tolerance", 3, [](operations& t, auto& s) { return t.ops().setTolerance(s, t.driver(), 2); }},
+        {"start program", 2, [](operations& t, auto& s) { return t.ops().startProgram(s, t.program("OFFERED")); }},
     };
     const std::vector<gsignOnSource> sources = {gsignOnSource::local(), gsignOnSource::remote(7),
                                                 gsignOnSource::uplink("UPLINK")};
@@ -147,7 +151,7 @@ TEST_F(operations, anUplinkUserBelowTheUplinkPortLevelMayDoNothingAndTheLineCaps
 }
 
 TEST_F(operations, declarationsThatForbidAnOperationRefuseItToUsersWhateverTheLevel) {
-    open("BISTATE_REG B\n  MASK NO\nEND\nANALOG_REG A\nEND\n");
+    open("BISTATE_REG B\n  MASK NO\nEND\nANALOG_REG A\nEND\nPROGRAM P\n  CODE \"X = 1\"\nEND\n");
     signOn(4, gsignOnSource::local());
     const auto user = goperationSource::local();
     EXPECT_EQ(ops().mask(user, reg("B"), gmaskChange::mask).get(), outcome::notOffered);
@@ -156,6 +160,7 @@ TEST_F(operations, declarationsThatForbidAnOperationRefuseItToUsersWhateverTheLe
     EXPECT_EQ(ops().setResponseTime(user, reg("B"), 5).get(), outcome::notOffered);
     EXPECT_EQ(ops().insertPoint(user, reg("B"), 1, 1).get(), outcome::wrongClass);
     EXPECT_EQ(ops().setPolarity(user, reg("A"), true).get(), outcome::wrongClass);
+    EXPECT_EQ(ops().startProgram(user, program("P")).get(), outcome::notOffered) << "not IN_MENU";
     // A station program is bound by MASK NO only.
     const auto script = goperationSource::script();
     EXPECT_EQ(ops().mask(script, reg("B"), gmaskChange::mask).get(), outcome::notOffered);
@@ -164,6 +169,7 @@ TEST_F(operations, declarationsThatForbidAnOperationRefuseItToUsersWhateverTheLe
     EXPECT_EQ(reg("A").getAnalogSupplement()->lowLimit(), 0);
     EXPECT_EQ(ops().rename(script, reg("A"), gstr("x")).get(), outcome::done);
     EXPECT_EQ(ops().setResponseTime(script, reg("B"), 5).get(), outcome::done);
+    EXPECT_NE(ops().startProgram(script, program("P")).get(), outcome::notOffered);
 }
 
 TEST_F(operations, acknowledgeAllAnswersOnceEveryAlarmWasAcknowledgedAndLogged) {

@@ -34,7 +34,7 @@
 #include "serial/serialDevices.h"
 #include "station/lineRedirects.h"
 #include "station/stationDocument.h"
-#include "uplink/uplinkLines.h"
+#include "uplink/uplinkService.h"
 #include "users/security.h"
 
 namespace korval {
@@ -178,10 +178,9 @@ gport* findPort(gstation& station, const std::string& name) {
     return port;
 }
 
-// The uplink lines the settings open, and those given for this run; false (with
-// the device named) when one of those does not open.
+// The uplink lines given for this run, besides those the settings opened; false
+// (with the device named) when one does not open.
 bool openUplinks(guplinkLines& uplinks, const std::vector<gserveUplink>& forThisRun) {
-    uplinks.startAll(enumerateSerialDevices());
     for (const gserveUplink& uplink : forThisRun) {
         if (!uplinks.openForRun(uplink.device, uplink.address)) {
             writeLine(stderr, "korval-station: uplink " + uplink.device + ": " + uplinks.line(uplink.device).lastError());
@@ -243,21 +242,16 @@ int serveStation(const gserveOptions& options) {
         if (!port) return 64;
         runtime.engine().setCapture(*port, &capture);
     }
-    guplinkCommands uplinkCommands(security.get(), log);
-    guplinkLines uplinks(uplinkCommands, log, machine);
+    guplinkService uplinks(security.get(), log, machine);
     gserverSettings network = gserverSettings::read(machine);
     if (options.listen) network.listenOn = *options.listen;
     gstationServer server({station, runtime, security.get(), programConsole}, network);
     log.setForwarder(&server);
     runtime.start();
-    // Attached before any line opens, so that no master is told that no station
-    // runs while this one is starting.
-    const guplinkStation atWork{station, runtime.operations(), programConsole};
-    uplinkCommands.attach(&atWork);
-    if (!openUplinks(uplinks, options.uplinks)) {
+    uplinks.start({station, runtime.operations(), programConsole}, enumerateSerialDevices());
+    if (!openUplinks(uplinks.lines(), options.uplinks)) {
         log.setForwarder(nullptr);
-        uplinks.closeAll();
-        uplinkCommands.attach(nullptr);
+        uplinks.stop();
         runtime.stop(std::chrono::milliseconds(0));
         return 1;
     }
@@ -270,8 +264,7 @@ int serveStation(const gserveOptions& options) {
     server.stop();
     log.setForwarder(nullptr);
     endPrograms(signals);
-    uplinks.closeAll();
-    uplinkCommands.attach(nullptr);
+    uplinks.stop();
     runtime.stop(std::chrono::milliseconds(0));
     log.flush();
     return 0;
