@@ -20,21 +20,18 @@ constexpr uint32_t doubleWidth = 23;
 // 16 digits: written as %.15e writes it, without the library's general case. Only
 // its significant digits are divided out; the trailing zeros are copied.
 bool writeIntegral(double magnitude, char* text) {
-    if (!(magnitude < 1e16) || magnitude != std::floor(magnitude)) return false;
+    if (!(magnitude < 1e16)) return false;
     uint64_t digits = uint64_t(magnitude);
+    if (double(digits) != magnitude) return false;
     int exponent = 0;
     if (digits != 0) {
         for (; digits % 10 == 0; digits /= 10) ++exponent;
     }
+    int count = 1;
+    for (uint64_t rest = digits / 10; rest != 0; rest /= 10) ++count;
     char mantissa[16];
     std::memset(mantissa, '0', sizeof mantissa);
-    char significant[16];
-    int count = 0;
-    do {
-        significant[15 - count++] = char('0' + digits % 10);
-        digits /= 10;
-    } while (digits != 0);
-    std::memcpy(mantissa, significant + 16 - count, size_t(count));
+    for (int at = count - 1; at >= 0; --at, digits /= 10) mantissa[at] = char('0' + digits % 10);
     exponent += count - 1;
     *text++ = mantissa[0];
     *text++ = '.';
