@@ -1,18 +1,9 @@
 // The broker side of the fan-out comparison: Debian's mosquitto started on a free
-// loopback port (its configuration in a temporary folder, nothing persisted), 10
-// subscribers and one publisher with libmosquitto, the publisher sending 40-byte
-// messages as fast as the subscribers take them. Without the broker or its client
-// library the comparison is skipped, and says so.
+// loopback port (tests/support/mosquittoBroker.h), 10 subscribers and one
+// publisher with libmosquitto, the publisher sending 40-byte messages as fast as
+// the subscribers take them. Without the broker the comparison is skipped, and
+// says so.
 #pragma once
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,23 +18,17 @@
 #include <thread>
 #include <vector>
 
-#ifdef KORVAL_HAVE_MOSQUITTO
 #include <mosquitto.h>
-#endif
 
-extern char** environ;
+#include "support/mosquittoBroker.h"
 
 namespace korval::bench {
-
-inline constexpr const char* brokerProgram = "/usr/sbin/mosquitto";
 
 // What the broker delivered, or why it was not measured.
 struct brokerRate {
     std::optional<double> deliveriesPerSecond;
     std::string skipped;
 };
-
-#ifdef KORVAL_HAVE_MOSQUITTO
 
 namespace broker {
 
@@ -53,68 +38,6 @@ constexpr int messageBytes = 40;
 // keep every connection busy, few enough that nothing piles up in memory.
 constexpr uint64_t window = 10000;
 const char* const topic = "korval/bench";
-
-inline uint16_t freeLoopbackPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
-inline bool accepts(uint16_t port) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(probe);
-    return connected;
-}
-
-// The broker process, ended (SIGTERM, then reaped) with its temporary folder.
-class runningBroker {
-public:
-    explicit runningBroker(const std::filesystem::path& folder) : folder_(folder) {
-        port_ = freeLoopbackPort();
-        const std::filesystem::path config = folder_ / "mosquitto.conf";
-        std::ofstream(config) << "listener " << port_ << " 127.0.0.1\nallow_anonymous true\npersistence false\n"
-                              << "log_dest none\nmax_queued_messages 0\n";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::string program = brokerProgram, option = "-c", file = config.string();
-        char* argv[] = {program.data(), option.data(), file.data(), nullptr};
-        if (posix_spawn(&pid_, brokerProgram, &actions, nullptr, argv, environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        for (int tries = 0; pid_ != 0 && tries < 500 && !ready_; ++tries) {
-            ready_ = accepts(port_);
-            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~runningBroker() {
-        if (pid_ != 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder_);
-    }
-    bool ready() const { return ready_; }
-    uint16_t port() const { return port_; }
-
-private:
-    std::filesystem::path folder_;
-    uint16_t port_ = 0;
-    pid_t pid_ = 0;
-    bool ready_ = false;
-};
 
 // A subscriber counts what it receives and keeps the highest sequence number seen,
 // which paces the publisher (a message the broker dropped never stalls it).
@@ -153,10 +76,10 @@ inline uint64_t delivered(const std::vector<std::unique_ptr<subscriber>>& all) {
 
 // Deliveries per second to 10 subscribers over duration, from the first delivery on.
 inline brokerRate measureBrokerFanOut(std::chrono::duration<double> duration) {
-    if (!std::filesystem::exists(brokerProgram)) return {std::nullopt, std::string(brokerProgram) + " is not installed"};
-    std::string pattern = (std::filesystem::temp_directory_path() / "korval-broker-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {std::nullopt, "no temporary folder for the broker"};
-    broker::runningBroker running(pattern);
+    if (!std::filesystem::exists(test::brokerProgram)) {
+        return {std::nullopt, std::string(test::brokerProgram) + " is not installed"};
+    }
+    test::runningBroker running;
     if (!running.ready()) return {std::nullopt, "the broker did not start"};
 
     mosquitto_lib_init();
@@ -228,12 +151,5 @@ inline brokerRate measureBrokerFanOut(std::chrono::duration<double> duration) {
     return rate;
 }
 
-#else
-
-inline brokerRate measureBrokerFanOut(std::chrono::duration<double>) {
-    return {std::nullopt, "built without libmosquitto"};
-}
-
-#endif
 
 }  // namespace korval::bench

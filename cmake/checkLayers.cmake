@@ -1,7 +1,7 @@
 # The layers of src/, lowest first: a file may include its own folder and the
 # folders below it, never one above. docs/architecture.md draws the same order;
 # a new folder takes its place here. Run as: cmake -DSOURCE_DIR=src -P checkLayers.cmake
-set(layers foundation platform net serial log users stationfile drivers registers scl station runtime uplink remote app)
+set(layers foundation platform net serial log users stationfile drivers registers scl station runtime uplink remote mqtt app)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "checkLayers: SOURCE_DIR is not set")

@@ -13,8 +13,9 @@ packages=(
   qt6-base-dev xvfb xauth fontconfig fonts-liberation fonts-dejavu-core
   # Interpreters the SCL benchmark compares itself with.
   bwbasic yabasic
-  # The broker the remote station benchmark compares its fan-out with.
-  mosquitto libmosquitto-dev
+  # The MQTT bridge's client library, and the broker its tests and the remote
+  # station benchmark run.
+  mosquitto mosquitto-clients libmosquitto-dev
 )
 
 missing=()

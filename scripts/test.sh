@@ -55,7 +55,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 section "threaded subsystems under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVAL_TSAN=ON -DKORVAL_BENCH=OFF -DKORVAL_APP=OFF >/dev/null
-threaded=(serial drivers registers log users scl runtime uplink remote tools)
+threaded=(serial drivers registers log users scl runtime uplink remote mqtt tools)
 cmake --build build/tsan -j "$jobs" --target "${threaded[@]/%/_tests}"
 for subsystem in "${threaded[@]}"; do
   KORVAL_TEST_DATA="$root" TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -1,5 +1,5 @@
 // Painting a 1920 x 1080 screen of 2,000 objects and 300 indicators offscreen: a
-// full repaint (target under 8 ms a frame); a blink tick with the 300 indicators
+// full repaint in steady state (target under 8 ms a frame); a blink tick with the 300 indicators
 // blinking, which repaints only their areas (time and painted area); and an idle
 // view with them blinking every second (target under 2% of one core).
 #include <benchmark/benchmark.h>
@@ -120,6 +120,12 @@ double processorSeconds(clockid_t clock) {
 void fullRepaint(benchmark::State& state) {
     QImage image(screenWidth, screenHeight, QImage::Format_RGB32);
     const gpaintState paint{1, *fixture->levels, gblinkPhase::on};
+    // The first frame of a process loads the faces, shapes the glyphs and makes
+    // the tools each style needs; the target is for a frame once they are there.
+    {
+        QPainter painter(&image);
+        paintScreen(painter, *fixture->screen, paint, QRect(0, 0, screenWidth, screenHeight));
+    }
     const double before = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         QPainter painter(&image);

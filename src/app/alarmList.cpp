@@ -181,7 +181,7 @@ void galarmList::acknowledgeSelected() {
         const int row = rows_->indexOfTopLevelItem(item);
         if (row < 0 || size_t(row) >= shown_.size()) continue;
         const galarmEntry& entry = shown_[size_t(row)];
-        noticeOutcome(this, operations->acknowledge(goperationSource::local(), *entry.target), entry.name);
+        noticeOutcome(this, services_.ui, operations->acknowledge(goperationSource::local(), *entry.target), entry.name);
     }
 }
 

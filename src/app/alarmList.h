@@ -31,6 +31,7 @@ namespace korval {
 
 class gregister;
 class gstation;
+class goperatorInterface;
 class goperatorOperations;
 
 enum class galarmState { alarm, latched };
@@ -69,6 +70,8 @@ struct galarmListServices {
     std::function<QString()> stationName;
     // Null while the station does not run.
     std::function<goperatorOperations*()> operations;
+    // Where a refusal is told.
+    goperatorInterface& ui;
 };
 
 class galarmList final : public QDockWidget {

@@ -25,7 +25,7 @@ CScreenView* activeView(gmainWindow& window) {
 
 void acknowledgeAllAlarms(gmainWindow& window) {
     if (gstationRuntime* runtime = window.runtime()) {
-        noticeOutcome(&window, runtime->operations().acknowledgeAll(goperationSource::local()), {});
+        noticeOutcome(&window, window.operatorInterface(), runtime->operations().acknowledgeAll(goperationSource::local()), {});
     }
 }
 

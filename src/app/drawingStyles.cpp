@@ -1,6 +1,7 @@
 // Styles to Qt drawing tools.
 #include "app/drawingStyles.h"
 
+#include <QPaintEngine>
 #include <QStringList>
 #include <map>
 #include <mutex>
@@ -49,10 +50,6 @@ QString faceOf(int32_t font) {
     }
 }
 
-uint32_t packed(const gcolour& colour) {
-    return uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
-}
-
 // A screen names few distinct styles and draws them thousands of times a frame:
 // each tool is made once per thread and style (a QFont made anew also loses its
 // font engine, a brush its pattern image and the raster engine's cached texture).
@@ -97,6 +94,10 @@ QFont makeFont(const gtextStyle& style) {
 
 }  // namespace
 
+uint32_t packedColour(const gcolour& colour) {
+    return uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
+}
+
 QColor screenColour(const gcolour& colour) {
     const gpaletteColour entry = paletteColour(nearestPaletteIndex(colour.red, colour.green, colour.blue));
     return QColor(entry.red, entry.green, entry.blue);
@@ -106,14 +107,22 @@ const QPen& linePen(const std::optional<glineStyle>& line) {
     thread_local const QPen unstyled(Qt::black, 1);
     thread_local std::map<std::tuple<int32_t, int32_t, uint32_t>, QPen> pens;
     if (!line) return unstyled;
-    return cachedTool(pens, std::tuple(line->pen, line->width, packed(line->colour)), [&] { return makePen(*line); });
+    const auto key = std::tuple(line->pen, line->width, packedColour(line->colour));
+    return cachedTool(pens, key, [&] { return makePen(*line); });
+}
+
+QRectF boxInside(const QRect& box, const QPen& pen) {
+    const double inset = pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2.0;
+    return QRectF(box.left() + inset, box.top() + inset, box.width() - 1 - 2 * inset,
+                  box.height() - 1 - 2 * inset);
 }
 
 const QBrush& fillBrush(const std::optional<gfillStyle>& fill) {
     thread_local const QBrush empty(Qt::NoBrush);
     thread_local std::map<std::tuple<gfillKind, int32_t, uint32_t, uint32_t>, QBrush> brushes;
     if (!fill) return empty;
-    const auto key = std::tuple(fill->kind, fill->pattern, packed(fill->foreground), packed(fill->background));
+    const auto key =
+        std::tuple(fill->kind, fill->pattern, packedColour(fill->foreground), packedColour(fill->background));
     return cachedTool(brushes, key, [&] { return makeBrush(*fill); });
 }
 
@@ -128,6 +137,13 @@ int textFlags(const gtextStyle& style) {
     static constexpr int horizontal[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     const int alignment = (style.alignment >= 0 && style.alignment <= 2) ? style.alignment : 0;
     return horizontal[alignment] | Qt::AlignVCenter | Qt::TextSingleLine;
+}
+
+bool drawsPixelForPixel(const QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.device()->devicePixelRatio() != 1) return false;
+    const QTransform& t = painter.deviceTransform();
+    return t.type() <= QTransform::TxTranslate && t.dx() == qRound(t.dx()) && t.dy() == qRound(t.dy());
 }
 
 void installFontSubstitutions() {

@@ -46,17 +46,20 @@ QLineEdit* CFormDialog::addLine(const QString& label, const QString& objectName,
 
 void CFormDialog::addRow(const QString& label, QWidget* field) { form_->addRow(label, field); }
 
+void CFormDialog::addWide(QWidget* widget) { form_->addRow(widget); }
+
 void CFormDialog::addNote(const QString& text) {
     auto* note = new QLabel(text, this);
     note->setWordWrap(true);
-    form_->addRow(note);
+    addWide(note);
 }
 
-bool CFormDialog::refuse(std::string_view text, QLineEdit* field) {
+bool CFormDialog::refuse(std::string_view text, QLineEdit* field, faultMark mark) {
     ui_.messageBox(text, gmessageButtons::Ok, gmessageIcon::Warning);
     if (field) {
-        field->clear();
+        if (mark == faultMark::cleared) field->clear();
         field->setFocus();
+        if (mark == faultMark::selected) field->selectAll();
     }
     return false;
 }

@@ -30,10 +30,15 @@ protected:
     QLineEdit* addLine(const QString& label, const QString& objectName, const QString& text = {},
                        QLineEdit::EchoMode mode = QLineEdit::Normal);
     void addRow(const QString& label, QWidget* field);
+    // A widget across the form's width (a group of controls, pages).
+    void addWide(QWidget* widget);
     void addNote(const QString& text);
-    // Shows text as a warning, then empties and focuses field when given; false,
-    // for apply to answer.
-    bool refuse(std::string_view text, QLineEdit* field = nullptr);
+    // What a refusal leaves in the field at fault: a secret is typed again, a
+    // number is corrected.
+    enum class faultMark { cleared, selected };
+    // Shows text as a warning, then focuses field when given, emptied or selected;
+    // false, for apply to answer.
+    bool refuse(std::string_view text, QLineEdit* field = nullptr, faultMark mark = faultMark::cleared);
     // The operator's Yes to question.
     bool confirm(const QString& question);
     // True when change was done; else its message is shown (refuse).

@@ -3,14 +3,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -63,14 +61,16 @@ QString logChangeMessage(const glogChangeAnswer& answer) {
 }
 
 glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current,
+                                       goperatorInterface& ui, const std::vector<std::string>& serialDevices,
                                        QWidget* parent)
-    : QDialog(parent), operations_(operations), initial_(current), applied_(current),
+    : CFormDialog(QStringLiteral("Journal"), ui, parent), operations_(operations), initial_(current), applied_(current),
       file_(new QLineEdit(QString::fromStdString(current.logFile))),
       size_(new QLineEdit(QString::number(current.logFileSizeKb))),
       warning_(new QCheckBox(QStringLiteral("&Avertir lorsque le fichier de journal est presque plein"))),
+      gmt_(new QCheckBox(QStringLiteral("&Heures en temps universel (GMT)"))),
       windowSize_(new QLineEdit(QString::number(current.logWindowSize))) {
-    setWindowTitle(QStringLiteral("Journal"));
     warning_->setChecked(current.sizeWarning);
+    gmt_->setChecked(current.useGmt);
     file_->setMinimumWidth(320);
     auto* browse = new QPushButton(QStringLiteral("Pa&rcourir..."));
     connect(browse, &QPushButton::clicked, this, &glogSettingsDialog::browseLogFile);
@@ -85,28 +85,25 @@ glogSettingsDialog::glogSettingsDialog(glogSettingsOperations& operations, const
     form->addRow(fileLabel, fileRow);
     form->addRow(QStringLiteral("&Capacité du fichier (k) :"), size_);
     form->addRow(warning_);
+    form->addRow(gmt_);
     form->addRow(QStringLiteral("&Lignes de la fenêtre de journal :"), windowSize_);
 
     auto* tabs = new QTabWidget;
     tabs->addTab(logPage, QStringLiteral("Fichier"));
-    tabs->addTab(printerPage(), QStringLiteral("Imprimante"));
+    tabs->addTab(printerPage(serialDevices), QStringLiteral("Imprimante"));
     tabs->addTab(soundsPage(), QStringLiteral("Sons"));
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &glogSettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(buttons);
+    addWide(tabs);
 }
 
-QWidget* glogSettingsDialog::printerPage() {
+QWidget* glogSettingsDialog::printerPage(const std::vector<std::string>& serialDevices) {
     const glogPrinterSettings& p = initial_.printer;
     printer_ = new QGroupBox(QStringLiteral("&Imprimer les alarmes sur un port série"));
     printer_->setCheckable(true);
     printer_->setChecked(p.enabled);
-    port_ = new QLineEdit(QString::fromStdString(p.devicePath));
+    port_ = new QComboBox;
+    port_->setEditable(true);
+    for (const std::string& device : serialDevices) port_->addItem(QString::fromStdString(device));
+    port_->setCurrentText(QString::fromStdString(p.devicePath));
     baud_ = new QComboBox;
     baud_->setEditable(false);
     for (int rate : baudRates) baud_->addItem(QString::number(rate), rate);
@@ -172,10 +169,11 @@ glogSettingsChange glogSettingsDialog::settings() const {
     c.logFile = file_->text().trimmed().toStdString();
     c.logFileSizeKb = typedNumber(size_);
     c.sizeWarning = warning_->isChecked();
+    c.useGmt = gmt_->isChecked();
     c.logWindowSize = typedNumber(windowSize_);
     glogPrinterSettings& p = c.printer;
     p.enabled = printer_->isChecked();
-    p.devicePath = port_->text().trimmed().toStdString();
+    p.devicePath = port_->currentText().trimmed().toStdString();
     p.line.baudRate = static_cast<uint32_t>(baud_->currentData().toInt());
     p.line.dataBits = dataBits_->currentIndex() + 5;
     p.line.parity = static_cast<gparity>(parity_->currentIndex());
@@ -188,25 +186,24 @@ glogSettingsChange glogSettingsDialog::settings() const {
     return c;
 }
 
-void glogSettingsDialog::accept() {
+bool glogSettingsDialog::apply() {
     const glogSettingsChange change = settings();
     const glogChangeAnswer answer = operations_.apply(goperationSource::local(), change);
     if (answer.outcome == glogChangeOutcome::done) {
         applied_ = change;
-        QDialog::accept();
-        return;
+        return true;
     }
-    QMessageBox::warning(this, QStringLiteral("K.O.R.V.A.L."), logChangeMessage(answer));
+    const std::string message = logChangeMessage(answer).toStdString();
+    if (answer.outcome == glogChangeOutcome::notPermitted) {
+        refuse(message);
+        reject();
+        return false;
+    }
     QLineEdit* atFault = answer.message == logFileSizeMessage     ? size_
                          : answer.message == logWindowSizeMessage ? windowSize_
-                         : answer.message == logPrinterPortMessage ? port_
+                         : answer.message == logPrinterPortMessage ? port_->lineEdit()
                                                                    : file_;
-    if (answer.outcome == glogChangeOutcome::notPermitted) {
-        reject();
-        return;
-    }
-    atFault->setFocus();
-    atFault->selectAll();
+    return refuse(message, atFault, faultMark::selected);
 }
 
 void glogSettingsDialog::browseLogFile() {

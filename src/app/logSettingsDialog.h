@@ -1,13 +1,16 @@
 // glogSettingsDialog: the "Journal" dialog: the log file and its capacity and
-// near-full warning, the log window's size, the log printer port and the sound of
-// each event. OK goes through the log settings operations: a value out of range or
+// near-full warning, times in universal time, the log window's size, the log printer port and the sound of
+// each event; the printer port is typed or chosen among the serial devices offered.
+// OK goes through the log settings operations: a value out of range or
 // a file that cannot be opened keeps the dialog open with its message and the focus
 // on the control at fault; nothing changes then.
 #pragma once
 
-#include <QDialog>
 #include <array>
+#include <string>
+#include <vector>
 
+#include "app/formDialog.h"
 #include "runtime/logSettingsOperations.h"
 
 class QCheckBox;
@@ -18,11 +21,11 @@ class QSpinBox;
 
 namespace korval {
 
-class glogSettingsDialog final : public QDialog {
+class glogSettingsDialog final : public CFormDialog {
     Q_OBJECT
 public:
-    glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current,
-                       QWidget* parent = nullptr);
+    glogSettingsDialog(glogSettingsOperations& operations, const glogSettingsChange& current, goperatorInterface& ui,
+                       const std::vector<std::string>& serialDevices, QWidget* parent = nullptr);
 
     // The values of the controls.
     glogSettingsChange settings() const;
@@ -32,20 +35,20 @@ public:
     QLineEdit* logFile() { return file_; }
     QLineEdit* logFileSize() { return size_; }
     QCheckBox* sizeWarning() { return warning_; }
+    QCheckBox* useGmt() { return gmt_; }
     QLineEdit* logWindowSize() { return windowSize_; }
     QGroupBox* printer() { return printer_; }
-    QLineEdit* printerPort() { return port_; }
+    QComboBox* printerPort() { return port_; }
     QComboBox* baudRate() { return baud_; }
     QComboBox* lineTerm() { return lineTerm_; }
     QLineEdit* soundFile(int event) { return sounds_[size_t(event)]; }
 
-    void accept() override;
-
 private:
+    bool apply() override;
     void browseLogFile();
     void browseSound(int event);
     QWidget* soundsPage();
-    QWidget* printerPage();
+    QWidget* printerPage(const std::vector<std::string>& serialDevices);
 
     glogSettingsOperations& operations_;
     glogSettingsChange initial_;
@@ -53,9 +56,10 @@ private:
     QLineEdit* file_;
     QLineEdit* size_;
     QCheckBox* warning_;
+    QCheckBox* gmt_;
     QLineEdit* windowSize_;
     QGroupBox* printer_;
-    QLineEdit* port_;
+    QComboBox* port_;
     QComboBox* baud_;
     QComboBox* dataBits_;
     QComboBox* parity_;

@@ -260,7 +260,7 @@ void gmainWindow::createLogBar() {
 void gmainWindow::createAlarmList() {
     alarmList_ = new galarmList({[this] { return station_.get(); },
                                  [this] { return station_ ? QString::fromStdString(fileTitle(station_->path())) : QString(); },
-                                 [this] { return runtime_ ? &runtime_->operations() : nullptr; }},
+                                 [this] { return runtime_ ? &runtime_->operations() : nullptr; }, context_.ui},
                                 this);
     addDockWidget(Qt::RightDockWidgetArea, alarmList_);
     alarmList_->hide();
@@ -328,11 +328,15 @@ gopenResult gmainWindow::openStation(const QString& path) {
     runtime_->start();
     uplinks_ = std::make_unique<guplinkService>(context_.security, context_.log, context_.machine);
     uplinks_->start({*station_, runtime_->operations(), runtime_->programConsole()},
-                    context_.serialDevices ? context_.serialDevices() : enumerateSerialDevices());
+                    context_.offeredSerialDevices());
     if (gscreen* screen = firstScreen(*station_)) newScreenWindow(*screen);
     rememberRecent(absolute, true);
     updateInterface();
     return gopenResult::opened;
+}
+
+std::vector<std::string> gdesktopContext::offeredSerialDevices() const {
+    return serialDevices ? serialDevices() : enumerateSerialDevices();
 }
 
 bool gmainWindow::closeStation(gclosing closing) {

@@ -75,8 +75,11 @@ struct gdesktopContext {
     std::chrono::milliseconds programGrace{10000};
     // How often the alarm sounds again while an alarm is unacknowledged.
     std::chrono::milliseconds alarmRepeat{10000};
-    // The serial devices on which uplink lines may open; null: the machine's.
+    // The serial devices on which uplink lines may open and that port choices
+    // offer; null: the machine's.
     std::function<std::vector<std::string>()> serialDevices = nullptr;
+
+    std::vector<std::string> offeredSerialDevices() const;
 };
 
 // openStation's answers.

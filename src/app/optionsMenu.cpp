@@ -3,13 +3,13 @@
 
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include "app/alarmSoundRepeat.h"
 #include "app/logBar.h"
 #include "app/logSettingsDialog.h"
 #include "app/mainWindow.h"
 #include "app/preferencesDialog.h"
+#include "platform/operatorInterface.h"
 #include "runtime/logSettingsOperations.h"
 
 namespace korval {
@@ -22,7 +22,8 @@ void addOptionsMenu(gmainWindow& window) {
 
 void editPreferences(gmainWindow& window) {
     gdesktopContext& context = window.context();
-    gpreferencesDialog dialog(gpreferences::read(context.settings, context.user, context.machine), &window);
+    gpreferencesDialog dialog(gpreferences::read(context.settings, context.user, context.machine), context.ui,
+                              &window);
     if (dialog.exec() == QDialog::Accepted) applyPreferences(window, dialog.preferences());
 }
 
@@ -38,11 +39,12 @@ void editLogSettings(gmainWindow& window) {
     gdesktopContext& context = window.context();
     glogSettingsOperations operations(context.log, context.machine, context.user, context.security);
     if (!operations.permitted(goperationSource::local())) {
-        QMessageBox::warning(&window, QStringLiteral("K.O.R.V.A.L."),
-                             logChangeMessage({glogChangeOutcome::notPermitted, {}, {}}));
+        context.ui.messageBox(logChangeMessage({glogChangeOutcome::notPermitted, {}, {}}).toStdString(),
+                              gmessageButtons::Ok, gmessageIcon::Warning);
         return;
     }
-    glogSettingsDialog dialog(operations, glogSettingsChange::read(context.machine, context.user), &window);
+    glogSettingsDialog dialog(operations, glogSettingsChange::read(context.machine, context.user), context.ui,
+                              context.offeredSerialDevices(), &window);
     if (dialog.exec() == QDialog::Accepted) applyLogSettings(window, dialog.applied());
 }
 

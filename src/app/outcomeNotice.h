@@ -10,8 +10,11 @@ class QWidget;
 
 namespace korval {
 
+class goperatorInterface;
+
 // Once the answer came (whenReady, on parent's thread), shows refusalText's message
-// over parent when the operation did not happen.
-void noticeOutcome(QWidget* parent, goperatorOperations::outcome outcome, const QString& registerName);
+// through ui when the operation did not happen.
+void noticeOutcome(QWidget* parent, goperatorInterface& ui, goperatorOperations::outcome outcome,
+                   const QString& registerName);
 
 }  // namespace korval

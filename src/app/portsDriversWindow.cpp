@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <limits>
@@ -64,13 +65,16 @@ CPortsDriversWindow::CPortsDriversWindow(gstationWindowServices services, QWidge
       ports_(makeTable(this, {QStringLiteral("Port"), QStringLiteral("Ligne"), QStringLiteral("État"),
                               QStringLiteral("Fonctionnement")})),
       drivers_(makeTable(this, {QStringLiteral("Pilote"), QStringLiteral("Ports"), QStringLiteral("Activé"),
-                                QStringLiteral("Tolérances"), QStringLiteral("Communications")})) {
+                                QStringLiteral("Tolérances"), QStringLiteral("Communications")})),
+      pause_(new QPushButton(this)) {
     setWindowTitle(QStringLiteral("Ports et pilotes"));
     auto* layout = new QVBoxLayout(this);
     auto* portsLabel = new QLabel(QStringLiteral("&Ports :"), this);
     portsLabel->setBuddy(ports_);
     layout->addWidget(portsLabel);
     layout->addWidget(ports_);
+    pause_->setObjectName(QStringLiteral("pause"));
+    layout->addWidget(pause_, 0, Qt::AlignLeft);
     auto* driversLabel = new QLabel(QStringLiteral("P&ilotes :"), this);
     driversLabel->setBuddy(drivers_);
     layout->addWidget(driversLabel);
@@ -80,6 +84,11 @@ CPortsDriversWindow::CPortsDriversWindow(gstationWindowServices services, QWidge
     connect(drivers_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (refreshing_ || item->column() != driverEnabled) return;
         switchDriver(item->row(), item->checkState() == Qt::Checked);
+    });
+    connect(ports_, &QTableWidget::currentCellChanged, this, &CPortsDriversWindow::showPauseChoice);
+    connect(pause_, &QPushButton::clicked, this, [this] {
+        const int row = ports_->currentRow();
+        if (row >= 0) pausePort(row, !services_.runtime.engine().isPortPaused(*portList_[size_t(row)]));
     });
     connect(&timer_, &QTimer::timeout, this, &CPortsDriversWindow::refresh);
     timer_.start(refreshMs);
@@ -142,6 +151,7 @@ void CPortsDriversWindow::refresh() {
         setText(ports_, row, portStateColumn, qText(portStateText(runner ? runner->state() : gportState::closed)));
         setText(ports_, row, portActivity, portActivityText(services_.runtime, port));
     }
+    showPauseChoice();
     for (int row = 0; row < int(driverList_.size()); ++row) {
         const gdriver& driver = *driverList_[size_t(row)];
         const gdriverControls& controls = engine.controlsOf(driver);
@@ -168,20 +178,36 @@ void CPortsDriversWindow::refresh() {
 
 void CPortsDriversWindow::switchDriver(int row, bool enabled) {
     if (row < 0 || row >= int(driverList_.size())) return;
-    showAnswer(row, services_.runtime.operations().setDriverEnabled(goperationSource::local(),
-                                                                    *driverList_[size_t(row)], enabled));
+    showAnswer(drivers_->item(row, driverName)->text(),
+               services_.runtime.operations().setDriverEnabled(goperationSource::local(), *driverList_[size_t(row)],
+                                                               enabled));
 }
 
 void CPortsDriversWindow::setTolerance(int row, int tolerance) {
     if (row < 0 || row >= int(driverList_.size())) return;
-    showAnswer(row, services_.runtime.operations().setTolerance(goperationSource::local(), *driverList_[size_t(row)],
-                                                                tolerance));
+    showAnswer(drivers_->item(row, driverName)->text(),
+               services_.runtime.operations().setTolerance(goperationSource::local(), *driverList_[size_t(row)],
+                                                           tolerance));
 }
 
-// A refusal is told; the table then shows the driver as it is, changed or not.
-void CPortsDriversWindow::showAnswer(int row, goperatorOperations::outcome outcome) {
-    whenReady(*this, std::move(outcome), [this, row](goperationOutcome answer) {
-        const QString text = refusalText(answer, drivers_->item(row, driverName)->text());
+void CPortsDriversWindow::pausePort(int row, bool paused) {
+    if (row < 0 || row >= int(portList_.size())) return;
+    showAnswer(ports_->item(row, portName)->text(),
+               services_.runtime.operations().setPortPaused(goperationSource::local(), *portList_[size_t(row)],
+                                                            paused));
+}
+
+void CPortsDriversWindow::showPauseChoice() {
+    const int row = ports_->currentRow();
+    const bool paused = row >= 0 && services_.runtime.engine().isPortPaused(*portList_[size_t(row)]);
+    pause_->setEnabled(row >= 0);
+    pause_->setText(paused ? QStringLiteral("&Reprendre l'opération") : QStringLiteral("I&nterrompre l'opération"));
+}
+
+// A refusal is told; the tables then show the port or driver as it is, changed or not.
+void CPortsDriversWindow::showAnswer(const QString& name, goperatorOperations::outcome outcome) {
+    whenReady(*this, std::move(outcome), [this, name](goperationOutcome answer) {
+        const QString text = refusalText(answer, name);
         if (!text.isEmpty()) services_.ui.messageBox(text.toStdString(), gmessageButtons::Ok, gmessageIcon::Warning);
         refresh();
     });

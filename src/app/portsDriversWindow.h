@@ -1,6 +1,8 @@
 // CPortsDriversWindow: the station's ports and drivers at work. Each port with its
 // line, its state (the port thread's portState) and how it works (polling,
-// listening, paused, held by a program, disabled, line in error); each driver with
+// listening, paused, held by a program, disabled, line in error), which the operator
+// pauses and resumes ("Interrompre l'opération", "Reprendre l'opération",
+// DiagnosticsLevel); each driver with
 // its ports, its enabled switch and its tolerance, which the operator changes
 // through the operator operations as the local keyboard (DisableDriverLevel): a
 // change takes effect at once and is kept for the next run, a refusal is told and
@@ -18,6 +20,8 @@
 
 #include "app/stationWindowServices.h"
 #include "runtime/operatorOperations.h"
+
+class QPushButton;
 
 namespace korval {
 
@@ -45,15 +49,21 @@ public:
     // What the operator does in the table, also used by its cells.
     void switchDriver(int row, bool enabled);
     void setTolerance(int row, int tolerance);
+    // The port of the ports table's row.
+    void pausePort(int row, bool paused);
+    // Pauses or resumes the selected port, as it is now.
+    QPushButton* pauseButton() const { return pause_; }
 
 private:
     void fillPorts();
     void fillDrivers();
-    void showAnswer(int row, goperatorOperations::outcome outcome);
+    void showAnswer(const QString& name, goperatorOperations::outcome outcome);
+    void showPauseChoice();
 
     gstationWindowServices services_;
     QTableWidget* ports_;
     QTableWidget* drivers_;
+    QPushButton* pause_;
     std::vector<gport*> portList_;
     std::vector<gdriver*> driverList_;
     bool refreshing_ = false;

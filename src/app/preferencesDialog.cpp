@@ -3,26 +3,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace korval {
 
-gpreferencesDialog::gpreferencesDialog(const gpreferences& current, QWidget* parent)
-    : QDialog(parent), initial_(current), blink_(new QLineEdit(QString::number(current.speaker.blinkIntervalMs))),
+gpreferencesDialog::gpreferencesDialog(const gpreferences& current, goperatorInterface& ui, QWidget* parent)
+    : CFormDialog(QStringLiteral("Préférences"), ui, parent), initial_(current), blink_(new QLineEdit(QString::number(current.speaker.blinkIntervalMs))),
       speaker_(new QCheckBox(QStringLiteral("Alarmes sur le haut-&parleur de l'ordinateur"))),
       activate_(new QCheckBox(QStringLiteral("Mettre K.O.R.V.A.L. au &premier plan lors d'une alarme"))),
       repeat_(new QCheckBox(QStringLiteral("&Répéter le son d'alarme jusqu'à l'acquittement"))),
       resize_(new QCheckBox(QStringLiteral("&Ajuster la fenêtre à la taille de l'écran affiché"))),
       library_(new QComboBox) {
-    setWindowTitle(QStringLiteral("Préférences"));
     speaker_->setChecked(current.speaker.useSpeaker);
     activate_->setChecked(current.activateOnAlarm);
     repeat_->setChecked(current.repeatAlarmSound);
@@ -47,15 +43,8 @@ gpreferencesDialog::gpreferencesDialog(const gpreferences& current, QWidget* par
     auto* row = new QHBoxLayout(images);
     row->addWidget(library_, 1);
     row->addWidget(browse);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &gpreferencesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(alarms);
-    layout->addWidget(images);
-    layout->addWidget(buttons);
+    addWide(alarms);
+    addWide(images);
 }
 
 gpreferences gpreferencesDialog::preferences() const {
@@ -71,15 +60,9 @@ gpreferences gpreferencesDialog::preferences() const {
     return p;
 }
 
-void gpreferencesDialog::accept() {
+bool gpreferencesDialog::apply() {
     const QString problem = preferences().check();
-    if (!problem.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("K.O.R.V.A.L."), problem);
-        blink_->setFocus();
-        blink_->selectAll();
-        return;
-    }
-    QDialog::accept();
+    return problem.isEmpty() || refuse(problem.toStdString(), blink_, faultMark::selected);
 }
 
 void gpreferencesDialog::browseLibrary() {

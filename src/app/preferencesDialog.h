@@ -4,8 +4,7 @@
 // open on a value out of range, with its message and the focus on it.
 #pragma once
 
-#include <QDialog>
-
+#include "app/formDialog.h"
 #include "app/preferences.h"
 
 class QCheckBox;
@@ -14,10 +13,10 @@ class QLineEdit;
 
 namespace korval {
 
-class gpreferencesDialog final : public QDialog {
+class gpreferencesDialog final : public CFormDialog {
     Q_OBJECT
 public:
-    explicit gpreferencesDialog(const gpreferences& current, QWidget* parent = nullptr);
+    gpreferencesDialog(const gpreferences& current, goperatorInterface& ui, QWidget* parent = nullptr);
 
     // The values of the controls.
     gpreferences preferences() const;
@@ -29,9 +28,8 @@ public:
     QCheckBox* resizeWindow() { return resize_; }
     QComboBox* imageLibrary() { return library_; }
 
-    void accept() override;
-
 private:
+    bool apply() override;
     void browseLibrary();
 
     gpreferences initial_;

@@ -38,7 +38,8 @@ void addItems(std::vector<gregisterMenuItem>& items, gregister& reg, int index) 
     if (analog && reg.getAnalogSupplement()->userMaySetLimits()) {
         add(gregisterOperation::setLimits, "Modifier limites de %1...");
     }
-    if (bistate && reg.getBistateSupplement()->userMaySetDelay()) {
+    // The delay's dialog also holds the polarity, changed at the same level.
+    if (bistate && (reg.getBistateSupplement()->userMaySetDelay() || reg.getBistateSupplement()->userMaySetPolarity())) {
         add(gregisterOperation::setDelay, "Modifier délai de réaction de %1...");
     }
     if (reg.userMaySetTitle() || reg.userMaySetLogStrings()) add(gregisterOperation::configure, "Configurer %1...");

@@ -52,7 +52,7 @@ struct gregisterMenuItem {
 
 // The register items in the order the menu shows them, the last register's first
 // (each register's group follows a separator): mask or unmask, calibrate, limits,
-// response delay, configure, each only when the register allows it.
+// response delay (with the polarity), configure, each only when the register allows it.
 std::vector<gregisterMenuItem> registerMenuItems(const std::vector<gregister*>& registers);
 
 // The registers of the topmost visible object whose area holds point (screen

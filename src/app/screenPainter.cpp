@@ -4,7 +4,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "app/boxedTexts.h"
 #include "app/drawingStyles.h"
+#include "app/ellipseImages.h"
 #include "app/screenImages.h"
 #include "station/drawnShapes.h"
 #include "station/indObjectInfo.h"
@@ -30,25 +32,17 @@ QRect inclusiveRect(const grectangle& r) {
                  QPoint(std::max(r.left, r.right), std::max(r.top, r.bottom)));
 }
 
-// The area a box covers as its home system drew it: right and bottom edges excluded.
-QRectF boxInside(const ggraphicObject& object, const QPen& pen) {
-    const QRect box = inclusiveRect(object.bounds());
-    const double inset = pen.style() == Qt::NoPen ? 0 : pen.widthF() / 2.0;
-    return QRectF(box.left() + inset, box.top() + inset, box.width() - 1 - 2 * inset,
-                  box.height() - 1 - 2 * inset);
-}
-
 void drawBox(QPainter& painter, const ggraphicObject& object, gdrawnKind shape, const std::optional<gfillStyle>& fill,
              const std::optional<glineStyle>& line) {
+    const QRect box = inclusiveRect(object.bounds());
+    if (shape == gdrawnKind::ellipse) {
+        drawEllipse(painter, box, fill, line);
+        return;
+    }
     const QPen& pen = linePen(line);
     painter.setPen(pen);
     painter.setBrush(fillBrush(fill));
-    if (shape == gdrawnKind::ellipse) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.drawEllipse(boxInside(object, pen));
-    } else {
-        painter.drawRect(boxInside(object, pen));
-    }
+    painter.drawRect(boxInside(box, pen));
 }
 
 void drawPoints(QPainter& painter, gdrawnKind shape, const std::vector<QPointF>& points,
@@ -63,13 +57,6 @@ void drawPoints(QPainter& painter, gdrawnKind shape, const std::vector<QPointF>&
         path.cubicTo(points[1], points[2], points[3]);
         painter.drawPath(path);
     }
-}
-
-void drawText(QPainter& painter, const QRect& box, const gtextStyle& style, const QString& text) {
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(textFont(style));
-    painter.setPen(screenColour(style.colour));
-    painter.drawText(box, textFlags(style), text);
 }
 
 QString qText(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
@@ -113,7 +100,8 @@ void drawStateLook(QPainter& painter, const gstateIndicator& indicator, const gi
         }
         case gdrawnKind::spline: drawPoints(painter, gdrawnKind::spline, cornersOf(indicator), look.line()); break;
         case gdrawnKind::text:
-            drawText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()), qText(look.text()));
+            drawBoxedText(painter, textBox(indicator), look.textStyle().value_or(defaultTextStyle()),
+                          qText(look.text()));
             break;
         case gdrawnKind::bitmap: drawImage(painter, indicator, look.image()); break;
         default: break;
@@ -124,7 +112,7 @@ void drawValue(QPainter& painter, const gstringIndicator& indicator, gblinkPhase
     const std::optional<gvalueShown> shown = valueLook(indicator, phase);
     if (!shown) return;
     const QRect box = textBox(indicator).adjusted(indicator.leftMargin(), 0, -indicator.rightMargin(), 0);
-    drawText(painter, box, shown->style, qText(shown->text));
+    drawBoxedText(painter, box, shown->style, qText(shown->text));
 }
 
 // A button face with its caption, raised, in the button colour or the screen's.
@@ -139,7 +127,7 @@ void drawControl(QPainter& painter, const gscreenControl& control) {
     painter.drawLine(box.bottomLeft(), box.bottomRight());
     painter.drawLine(box.topRight(), box.bottomRight());
     gtextStyle caption{1, 0, 8, 1, gcolour{}};
-    drawText(painter, box, caption, qText(control.caption()));
+    drawBoxedText(painter, box, caption, qText(control.caption()));
 }
 
 // Each kind sets the pen, brush, font and smoothing it draws with, from the
@@ -161,12 +149,12 @@ void drawObject(QPainter& painter, const ggraphicObject& object, gblinkPhase pha
         }
         case gdrawnKind::text: {
             const auto& text = static_cast<const gtextShape&>(object);
-            drawText(painter, textBox(text), text.style().value_or(defaultTextStyle()), qText(text.text()));
+            drawBoxedText(painter, textBox(text), text.style().value_or(defaultTextStyle()), qText(text.text()));
             break;
         }
         case gdrawnKind::label: {
             const auto& label = static_cast<const gtextShape&>(object);
-            drawText(painter, textBox(label), label.style().value_or(defaultTextStyle()), qText(labelText(label)));
+            drawBoxedText(painter, textBox(label), label.style().value_or(defaultTextStyle()), qText(labelText(label)));
             break;
         }
         case gdrawnKind::bitmap: {

@@ -246,7 +246,7 @@ void CScreenView::runRegisterOperation(const gregisterMenuItem& item) {
 }
 
 void CScreenView::awaitOutcome(goperatorOperations::outcome outcome, const QString& registerName) {
-    noticeOutcome(this, std::move(outcome), registerName);
+    noticeOutcome(this, services_.ui, std::move(outcome), registerName);
 }
 
 }  // namespace korval

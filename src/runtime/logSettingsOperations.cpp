@@ -31,6 +31,7 @@ glogSettingsChange glogSettingsChange::read(const gsettingsStore& machine, const
     c.logFile = log.logFile;
     c.logFileSizeKb = log.logFileSizeKb;
     c.sizeWarning = log.sizeWarning;
+    c.useGmt = log.useGmt;
     c.printer = glogPrinterSettings::read(machine);
     c.logWindowSize = log.logWindowSize;
     for (int32_t i = 0; i < soundEventCount; ++i) {
@@ -67,6 +68,9 @@ glogChangeAnswer glogSettingsOperations::apply(const goperationSource& source, c
     machine_.writeNumber(logSettingsKey, "LogSizeWarning", change.sizeWarning ? 1 : 0);
     log_.setSizeWarning(change.sizeWarning);
     log_.setMaxSize(static_cast<uint64_t>(change.logFileSizeKb) * 1024);
+    // Programs read it at each conversion; the log from its next event on.
+    machine_.writeNumber(logSettingsKey, "UseGMT", change.useGmt ? 1 : 0);
+    log_.setTimeZone(change.useGmt ? gtimeZone::universal : gtimeZone::local);
     writePrinter(machine_, change.printer);
     user_.writeNumber(logSettingsKey, "LogWindowSize", change.logWindowSize);
     for (int32_t i = 0; i < soundEventCount; ++i) {

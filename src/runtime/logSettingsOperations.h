@@ -38,6 +38,7 @@ struct glogSettingsChange {
     std::string logFile;
     int32_t logFileSizeKb = 2048;
     bool sizeWarning = false;
+    bool useGmt = false;  // the log's and programs' times in universal time
     glogPrinterSettings printer;
     int32_t logWindowSize = 100;
     std::array<std::string, soundEventCount> sounds;  // each event's sound file, empty for none

@@ -130,4 +130,13 @@ goperatorOperations::outcome goperatorOperations::setCapture(const goperationSou
     return answered(goperationOutcome::done);
 }
 
+goperatorOperations::outcome goperatorOperations::setPortPaused(const goperationSource& source, const gport& port,
+                                                                bool paused) {
+    return run(source, gprivilege::diagnostics, [this, &port, paused] {
+        if (services_.engine.isPortPaused(port) == paused) return goperationOutcome::unchanged;
+        services_.engine.setPortPaused(port, paused);
+        return goperationOutcome::done;
+    });
+}
+
 }  // namespace korval

@@ -147,6 +147,10 @@ public:
     // it, which anyone may do. Answered at once, on the caller's thread; from then
     // on an old sink is called no more.
     outcome setCapture(const goperationSource& source, const gport& port, gcaptureSink* sink);
+    // DiagnosticsLevel: "Interrompre l'opération" / "Reprendre l'opération": while
+    // paused the port sends nothing; its line stays open. Lasts until resumed or
+    // the station closes (a program's suspension and resumption share the switch).
+    outcome setPortPaused(const goperationSource& source, const gport& port, bool paused);
 
     // Whether source may do what privilege guards now: a dialog asks before the
     // operator fills it in; the operation itself checks again.

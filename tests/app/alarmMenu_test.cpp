@@ -21,7 +21,6 @@
 #include "app/screenView.h"
 #include "dialogScreenshot.h"
 #include "log/plog.h"
-#include "messageAnswerer.h"
 #include "platform/settingsStore.h"
 #include "registers/alarmCounters.h"
 #include "registers/bistateSupplement.h"
@@ -126,9 +125,10 @@ TEST_F(alarmsInTheWindow, acknowledgingAllIsRefusedBelowTheLevelAndDoneAtIt) {
     setAlarm("DOOR", true);
     setAlarm("FAN", true);
     {
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         acknowledgeAllAlarms(*window);
-        EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, {}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown.empty(); }));
+        EXPECT_EQ(ui.shown, std::vector<std::string>{refusalText(goperationOutcome::notPermitted, {}).toStdString()});
     }
     EXPECT_EQ(window->station()->alarmCounters().counts().unacknowledged, 2);
 
@@ -279,9 +279,10 @@ TEST_F(alarmsInTheWindow, theAlarmListAcknowledgesWithThePrivilegeCheck) {
     ASSERT_EQ(list.shown().size(), 1u);
     list.rows()->topLevelItem(0)->setSelected(true);
     {
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         list.acknowledgeSelected();
-        EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, {}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown.empty(); }));
+        EXPECT_EQ(ui.shown, std::vector<std::string>{refusalText(goperationOutcome::notPermitted, {}).toStdString()});
     }
     EXPECT_FALSE(reg("DOOR").acknowledged());
 

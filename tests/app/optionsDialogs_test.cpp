@@ -22,7 +22,6 @@
 #include "log/logStartup.h"
 #include "dialogScreenshot.h"
 #include "log/plog.h"
-#include "messageAnswerer.h"
 #include "platform/settingsStore.h"
 #include "support/stationFixture.h"
 #include "support/temporaryHome.h"
@@ -64,7 +63,7 @@ protected:
 // Preferences ------------------------------------------------------------------------
 
 TEST_F(optionsDialogs, validPreferencesTakeEffectAtOnceAndAreKept) {
-    gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), window.get());
+    gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), ui, window.get());
     dialog.show();
     test::saveDialogScreenshot(dialog, QStringLiteral("preferences"));
     dialog.blinkInterval()->setText(QStringLiteral("500"));
@@ -94,13 +93,13 @@ TEST_F(optionsDialogs, validPreferencesTakeEffectAtOnceAndAreKept) {
 
 TEST_F(optionsDialogs, aBlinkIntervalOutOfRangeShowsItsMessageAndChangesNothing) {
     for (const char* typed : {"abc", "", "99", "10001", "-5"}) {
-        gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), window.get());
+        gpreferencesDialog dialog(gpreferences::read(context.settings, user, machine), ui, window.get());
         dialog.show();
         dialog.blinkInterval()->setText(QString::fromUtf8(typed));
         dialog.useSpeaker()->setChecked(true);
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         dialog.accept();
-        EXPECT_EQ(answerer.next(), QString::fromUtf8(blinkIntervalMessage)) << typed;
+        EXPECT_EQ(ui.shown, std::vector<std::string>{blinkIntervalMessage}) << typed;
         EXPECT_TRUE(dialog.isVisible()) << typed;
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.focusWidget(), dialog.blinkInterval()) << typed;
@@ -113,9 +112,8 @@ TEST_F(optionsDialogs, aBlinkIntervalOutOfRangeShowsItsMessageAndChangesNothing)
 
 TEST_F(optionsDialogs, theLogSettingsAreRefusedBelowLogFileLevel) {
     signOn("op");  // level 3; LogFileLevel is 4
-    test::messageAnswerer answerer;
     editLogSettings(*window);
-    EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, {}));
+    EXPECT_EQ(ui.shown, std::vector<std::string>{refusalText(goperationOutcome::notPermitted, {}).toStdString()});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -136,7 +134,7 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
         {"printer without port",
          [](glogSettingsDialog& d) {
              d.printer()->setChecked(true);
-             d.printerPort()->clear();
+             d.printerPort()->setCurrentText({});
          },
          logPrinterPortMessage},
         {"file in a missing folder",
@@ -146,13 +144,14 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
          cannotOpenLogMessage},
     };
     for (const invalidCase& c : cases) {
-        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), window.get());
+        glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, {"ttyS0", "ttyUSB0"},
+                                  window.get());
         dialog.show();
         dialog.logFile()->setText(QString::fromStdString((folder / "second.log").string()));
         c.type(dialog);
-        test::messageAnswerer answerer;
+        ui.shown.clear();
         dialog.accept();
-        EXPECT_EQ(answerer.next(), c.message) << c.what;
+        EXPECT_EQ(ui.shown, std::vector<std::string>{c.message.toStdString()}) << c.what;
         EXPECT_TRUE(dialog.isVisible()) << c.what;
     }
     EXPECT_FALSE(machine.readText("Settings", "LogFile").has_value());
@@ -168,16 +167,19 @@ TEST_F(optionsDialogs, invalidLogSettingsShowTheirMessageAndChangeNothing) {
 TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     signOn("admin");
     glogSettingsOperations operations(log, machine, user, security.get());
-    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), window.get());
+    glogSettingsDialog dialog(operations, glogSettingsChange::read(machine, user), ui, {"ttyS0", "ttyUSB0"},
+                                  window.get());
     dialog.show();
     test::saveDialogScreenshot(dialog, QStringLiteral("logSettings"));
     const std::string second = (folder / "second.log").string();
     dialog.logFile()->setText(QString::fromStdString(second));
     dialog.logFileSize()->setText(QStringLiteral("64"));
     dialog.sizeWarning()->setChecked(true);
+    dialog.useGmt()->setChecked(true);
     dialog.logWindowSize()->setText(QStringLiteral("50"));
     dialog.printer()->setChecked(true);
-    dialog.printerPort()->setText(QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(dialog.printerPort()->count(), 2) << "the serial devices offered";
+    dialog.printerPort()->setCurrentText(QStringLiteral("/dev/ttyUSB1"));
     dialog.baudRate()->setCurrentText(QStringLiteral("19200"));
     dialog.lineTerm()->setCurrentIndex(3);
     dialog.soundFile(0)->setText(QStringLiteral("/usr/share/sounds/alarm.wav"));
@@ -202,6 +204,7 @@ TEST_F(optionsDialogs, validLogSettingsSwitchTheFileAndAreKept) {
     EXPECT_EQ(kept.logFile, second);
     EXPECT_EQ(kept.logFileSizeKb, 64);
     EXPECT_TRUE(kept.sizeWarning);
+    EXPECT_TRUE(kept.useGmt);
     EXPECT_EQ(kept.logWindowSize, 50);
     EXPECT_TRUE(kept.printer.enabled);
     EXPECT_EQ(kept.printer.devicePath, "/dev/ttyUSB1");

@@ -1,8 +1,10 @@
 // The ports and drivers window: a driver switched or given a tolerance from the
 // window changes the running station at once and is kept, and is refused below
-// DisableDriverLevel; each port shows its thread's state and how it works.
+// DisableDriverLevel; each port shows its thread's state and how it works, and is
+// paused and resumed from the window at DiagnosticsLevel, refused below it.
 #include "app/portsDriversWindow.h"
 
+#include <QPushButton>
 #include <QSpinBox>
 
 #include "app/dialogScreenshot.h"
@@ -101,6 +103,47 @@ TEST_F(portsDriversWindowTest, eachPortShowsItsStateAndHowItWorks) {
     EXPECT_TRUE(activityIs(lineRow, "Désactivé"));
     EXPECT_TRUE(test::eventually([&] { return cell(lineRow, CPortsDriversWindow::portStateColumn) == closed; }));
     test::saveDialogScreenshot(shown, "portsDriversWindow-states");
+}
+
+TEST_F(portsDriversWindowTest, aPortIsPausedAndResumedAtDiagnosticsLevelOnly) {
+    CPortsDriversWindow& shown = openWindow();
+    int lineRow = -1;
+    for (int row = 0; row < shown.portTable()->rowCount(); ++row) {
+        if (shown.portTable()->item(row, CPortsDriversWindow::portName)->text() == "LINE") lineRow = row;
+    }
+    ASSERT_GE(lineRow, 0);
+    shown.portTable()->setCurrentCell(lineRow, 0);
+    const gpollingEngine& engine = window->runtime()->engine();
+    struct pauseCase {
+        int level;
+        bool pause;
+        bool pausedAfter;
+        bool refused;
+        const char* button;  // what the button offers afterwards
+    };
+    const pauseCase cases[] = {
+        {1, true, false, true, "I&nterrompre l'opération"},  // DiagnosticsLevel is 2
+        {2, true, true, false, "&Reprendre l'opération"},
+        {1, false, true, true, "&Reprendre l'opération"},
+        {2, false, false, false, "I&nterrompre l'opération"},
+    };
+    signOnAt(2);
+    for (const pauseCase& c : cases) {
+        if (security->status().signedOn) security->signOff(gsignOnSource::local());
+        if (c.level == 2) ASSERT_EQ(security->signOn("user2", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
+        ui.shown.clear();
+        EXPECT_EQ(engine.isPortPaused(port("LINE")), !c.pause);
+        shown.pauseButton()->click();
+        if (c.refused) {
+            EXPECT_TRUE(test::eventually([&] { return !ui.shown.empty(); })) << c.level << c.pause;
+            EXPECT_EQ(QString::fromStdString(ui.shown[0]), refusalText(goperationOutcome::notPermitted, {}));
+        }
+        EXPECT_TRUE(test::eventually([&] { return engine.isPortPaused(port("LINE")) == c.pausedAfter; }));
+        EXPECT_TRUE(test::eventually([&] { return shown.pauseButton()->text() == QString::fromUtf8(c.button); }))
+            << c.level << c.pause;
+        if (!c.refused) EXPECT_TRUE(ui.shown.empty());
+        if (c.pausedAfter && !c.refused) test::saveDialogScreenshot(shown, "portsDriversWindow-paused");
+    }
 }
 
 TEST_F(portsDriversWindowTest, theWindowsCloseWithTheStation) {

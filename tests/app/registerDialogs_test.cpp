@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,7 +34,8 @@ constexpr const char* password = "secret5";
 
 const char* stationText =
     "BISTATE_REG DOOR\n  TITLE \"Porte\"\n  SET_TITLE YES\n  SET_LOG_STRINGS YES\n  ASK_MASK NO\n"
-    "  SET_DELAY YES\nEND\n"
+    "  SET_DELAY YES\n  SET_POLARITY YES\nEND\n"
+    "BISTATE_REG RELAY\n  TITLE \"Relais\"\n  SET_POLARITY YES\nEND\n"
     "ANALOG_REG VOLTS\n  TITLE \"Tension\"\n  MINIMUM 40\n  MAXIMUM 60\n  SET_LIMITS YES\n"
     "  CALIBRATE 0, 0, 10, 100\nEND\n";
 
@@ -183,6 +185,43 @@ TEST_F(registerDialogs, theResponseDelayIsAWholeNumberOfMillisecondsFromZero) {
     EXPECT_EQ(settings->readNumber(gregisterSettings::keyOf("dialogs.stn", gstr("DOOR")), "ResponseTime", -1), 250);
 }
 
+TEST_F(registerDialogs, thePolarityIsConfirmedAppliedAndKeptOnlyWhileInverted) {
+    const std::string key = gregisterSettings::keyOf("dialogs.stn", gstr("RELAY"));
+    struct polarityCase {
+        bool inverted;
+        std::optional<int32_t> kept;  // "Inverted" as stored afterwards
+    };
+    for (const polarityCase& c : {polarityCase{true, 1}, polarityCase{false, std::nullopt}}) {
+        CResponseDelayDialog dialog(ops(), reg("RELAY"), ui);
+        dialog.show();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("delay"), nullptr) << "no SET_DELAY: no delay to change";
+        auto* inverted = dialog.findChild<QCheckBox*>("inverted");
+        ASSERT_NE(inverted, nullptr);
+        EXPECT_EQ(inverted->isChecked(), !c.inverted);
+        inverted->setChecked(c.inverted);
+        if (c.inverted) test::saveDialogScreenshot(dialog, "polarity");
+        ui.answers = {gmessageAnswer::Yes};
+        dialog.accept();
+        EXPECT_EQ(ui.shown.back(), "Appliquer les modifications à Relais ?");
+        ui.shown.clear();
+        EXPECT_EQ(outcomes(dialog), oneDone);
+        EXPECT_EQ(reg("RELAY").getBistateSupplement()->getPolarity(), c.inverted);
+        const std::optional<int32_t> kept = settings->readNumber(key, "Inverted");
+        EXPECT_EQ(kept, c.kept) << c.inverted;
+    }
+}
+
+TEST_F(registerDialogs, aPolarityNotConfirmedChangesNothing) {
+    CResponseDelayDialog dialog(ops(), reg("DOOR"), ui);
+    dialog.show();
+    dialog.findChild<QCheckBox*>("inverted")->setChecked(true);
+    ui.answers = {gmessageAnswer::No};
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.outcomes().empty());
+    EXPECT_FALSE(reg("DOOR").getBistateSupplement()->getPolarity());
+}
+
 TEST_F(registerDialogs, configureRenamesAndSetsTheLogStringsThatChanged) {
     CConfigureDialog dialog(ops(), reg("DOOR"), ui);
     dialog.show();
@@ -211,6 +250,7 @@ TEST_F(registerDialogs, eachOperationIsRefusedBelowItsLevelBeforeItsDialogAndOpe
         {gregisterOperation::calibrate, "VOLTS", 3},
         {gregisterOperation::setLimits, "VOLTS", 3},
         {gregisterOperation::setDelay, "DOOR", 3},
+        {gregisterOperation::setDelay, "RELAY", 3},
         {gregisterOperation::configure, "DOOR", 4},
         {gregisterOperation::mask, "DOOR", 2},
     };

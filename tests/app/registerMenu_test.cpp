@@ -17,7 +17,8 @@ std::string registerDeclarations() {
     std::string text =
         "ANALOG_REG VOLTS\n  TITLE \"Tension\"\n  SET_LIMITS YES\nEND\n"
         "BISTATE_REG DOOR\n  SET_DELAY YES\n  SET_TITLE YES\nEND\n"
-        "BISTATE_REG FIXED\n  MASK NO\nEND\n";
+        "BISTATE_REG FIXED\n  MASK NO\nEND\n"
+        "BISTATE_REG FLIP\n  MASK NO\n  SET_POLARITY YES\nEND\n";
     for (int i = 0; i < 12; ++i) text += "BISTATE_REG R" + std::to_string(i) + "\nEND\n";
     return text;
 }
@@ -38,12 +39,14 @@ protected:
 
 TEST_F(registerMenu, eachRegisterOffersTheOperationsItAllowsUnderItsDisplayName) {
     std::vector<std::pair<int, std::string>> shown;
-    for (const gregisterMenuItem& item : registerMenuItems({reg("VOLTS"), reg("DOOR"), reg("FIXED")})) {
+    for (const gregisterMenuItem& item : registerMenuItems({reg("VOLTS"), reg("DOOR"), reg("FIXED"), reg("FLIP")})) {
         shown.emplace_back(item.command, item.text.toStdString());
     }
     // The last register's group comes first (FIXED, with MASK NO, has none); within
     // a group the table's order; each number is its range's first plus the index.
+    // A polarity alone is changed in the delay's dialog.
     const std::vector<std::pair<int, std::string>> expected = {
+        {32847, "Modifier délai de réaction de FLIP..."},
         {32855, "Masquer DOOR"},
         {32845, "Modifier délai de réaction de DOOR..."},
         {32875, "Configurer DOOR..."},

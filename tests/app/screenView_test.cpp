@@ -6,16 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <thread>
 
 #include "app/blinkClock.h"
-#include "app/desktopOperator.h"
 #include "app/screenView.h"
-#include "messageAnswerer.h"
 #include "registers/bistateSupplement.h"
 #include "registers/register.h"
 #include "runtime/stationRuntime.h"
@@ -51,7 +48,7 @@ protected:
         runtime =
             std::make_unique<gstationRuntime>(*station, gruntimeServices{events, nullptr, nullptr, security.get()});
         view = std::make_unique<CScreenView>(*station->screens().find(gstr("MAIN")),
-                                             CViewServices{clock, *security, &runtime->operations(), desktopUi});
+                                             CViewServices{clock, *security, &runtime->operations(), ui});
         view->resize(view->sizeHint());
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -69,7 +66,6 @@ protected:
     }
 
     CBlinkClock clock{60000};
-    gdesktopOperator desktopUi;  // refusals as message boxes, which the test answers
     std::unique_ptr<gsecurity> security;
     std::unique_ptr<gstationRuntime> runtime;
     std::unique_ptr<CScreenView> view;
@@ -104,9 +100,10 @@ TEST_F(screenView, theMenusMaskRunsThroughTheOperatorOperationsAndARefusalIsShow
     ASSERT_FALSE(items.empty());
     ASSERT_EQ(items[0].operation, gregisterOperation::mask);
 
-    test::messageAnswerer answerer;
+    ui.shown.clear();
     view->runRegisterOperation(items[0]);  // nobody signed on: below MaskLevel
-    EXPECT_EQ(answerer.next(), refusalText(goperationOutcome::notPermitted, "DOOR"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ui.shown.empty(); }));
+    EXPECT_EQ(ui.shown, std::vector<std::string>{refusalText(goperationOutcome::notPermitted, "DOOR").toStdString()});
     EXPECT_FALSE(door().masked());
 
     ASSERT_EQ(security->signOn("op", "secret5", gsignOnSource::local()), gsignOnOutcome::signedOn);

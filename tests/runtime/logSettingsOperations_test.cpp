@@ -1,12 +1,13 @@
 // The log settings operations: refused below LogFileLevel (and to everyone without
 // users), allowed at it and to station programs; an invalid value or a file that
 // cannot be opened changes nothing; a change switches the file, applies the
-// capacity and is read back.
+// capacity and is read back; UseGMT turns the log's times to universal time at once.
 #include "runtime/logSettingsOperations.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -139,6 +140,30 @@ TEST_F(logSettingsOperations, aChangeSwitchesTheFileAppliesTheCapacityAndIsReadB
     EXPECT_EQ(kept.printer.devicePath, "/dev/ttyS3");
     EXPECT_EQ(kept.printer.line.parity, gparity::even);
     EXPECT_EQ(kept.printer.dummyIntervalMs, 30000);
+}
+
+TEST_F(logSettingsOperations, universalTimeAppliesToTheNextEventAndIsKept) {
+    // Five hours ahead of universal time, by rule, so that no zone database is needed.
+    const char* previous = std::getenv("TZ");
+    const std::string before = previous ? previous : "";
+    setenv("TZ", "XYZ-5", 1);
+    tzset();
+    log.setClock([] { return std::time_t{1700000000}; });  // 2023-11-14 22:13:20 UTC
+    log.setTimestampFormat(gtimestampFormat());
+    ASSERT_EQ(security->signOn("u4", "secret5", gsignOnSource::local()), gsignOnOutcome::signedOn);
+    for (const bool gmt : {true, false}) {
+        glogSettingsChange change = proposed("first.log");
+        change.useGmt = gmt;
+        ASSERT_EQ(operations.apply(goperationSource::local(), change).outcome, glogChangeOutcome::done);
+        log.logEvent(geventKind::plain, gmt ? "in universal time" : "in local time");
+        EXPECT_EQ(glogSettingsChange::read(machine, user).useGmt, gmt);
+    }
+    const std::string text = fileText("first.log");
+    EXPECT_NE(text.find("2023-11-14 22:13:20"), std::string::npos) << text;
+    EXPECT_NE(text.find("2023-11-15 03:13:20"), std::string::npos) << text;
+    if (previous) setenv("TZ", before.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

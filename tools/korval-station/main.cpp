@@ -87,7 +87,8 @@ constexpr const char* sclUsage =
 
 constexpr const char* serveUsage =
     "usage: korval-station serve [--device PORT=PATH]... [--capture PORT]... [--run PROGRAM]... [--watch SECONDS]\n"
-    "                            [--uplink DEVICE [--uplink-address N]]... [--listen ADDR:PORT] STATION\n"
+    "                            [--uplink DEVICE [--uplink-address N]]... [--listen ADDR:PORT]\n"
+    "                            [--mqtt HOST[:PORT]] STATION\n"
     "Runs the station, printing its event log and its programs' console lines, until\n"
     "SIGINT or SIGTERM (a second one forces running programs to end).\n"
     "  --device PORT=PATH  open PATH as the line of PORT (a simulator's pseudo-terminal)\n"
@@ -99,7 +100,10 @@ constexpr const char* serveUsage =
     "  --uplink-address N  the slave address of the --uplink before it, a character code:\n"
     "                      32 to 126, or 0x20 to 0x7E\n"
     "  --listen ADDR:PORT  serve remote computers there (default: any address, port 8700 or the\n"
-    "                      machine setting Settings\\Network Port; port 0: any free port)\n";
+    "                      machine setting Settings\\Network Port; port 0: any free port)\n"
+    "  --mqtt HOST[:PORT]  publish registers and events to the MQTT broker there for this run\n"
+    "                      (port 1883 or the machine setting Settings\\Mqtt Port; the other\n"
+    "                      settings of Settings\\Mqtt apply, see docs/mqtt.md)\n";
 
 constexpr const char* watchUsage =
     "usage: korval-station watch HOST[:PORT] [--user NAME] [--version N]\n"
@@ -199,6 +203,22 @@ std::optional<uint8_t> uplinkAddressOption(std::string_view text) {
     return parseUplinkAddress(text, gaddressBase::decimal);
 }
 
+// HOST or HOST:PORT, the port 1 to 65535.
+bool parseBrokerOption(const std::string& value, gserveOptions& options) {
+    gserveBroker broker;
+    const size_t colon = value.rfind(':');
+    broker.host = value.substr(0, colon);
+    if (colon != std::string::npos) {
+        char* end = nullptr;
+        const long port = std::strtol(value.c_str() + colon + 1, &end, 10);
+        if (*end || colon + 1 == value.size() || port < 1 || port > 65535) return false;
+        broker.port = static_cast<uint16_t>(port);
+    }
+    if (broker.host.empty()) return false;
+    options.mqtt = std::move(broker);
+    return true;
+}
+
 // One of serve's options and its value; false when it is not one or the value is bad.
 bool parseServeOption(const std::string& option, const std::string& value, gserveOptions& options) {
     if (option == "--capture") {
@@ -217,6 +237,8 @@ bool parseServeOption(const std::string& option, const std::string& value, gserv
     } else if (option == "--listen") {
         options.listen = resolveAddress(value);
         if (!options.listen || value.find(':') == std::string::npos) return false;
+    } else if (option == "--mqtt") {
+        return parseBrokerOption(value, options);
     } else if (option == "--uplink") {
         options.uplinks.push_back({value, std::nullopt});
     } else if (option == "--uplink-address") {

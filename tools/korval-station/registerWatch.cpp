@@ -3,37 +3,20 @@
 
 #include <string>
 
-#include "registers/analogSupplement.h"
-#include "registers/bistateSupplement.h"
-#include "registers/digitalSupplement.h"
 #include "registers/register.h"
-#include "registers/stringSupplement.h"
+#include "registers/registerSupplement.h"
+#include "registers/registerValueText.h"
 #include "station/station.h"
 
 namespace korval {
 
 namespace {
 
-std::string analogText(ganalogSupplement& analog) {
-    char number[64];
-    std::snprintf(number, sizeof number, "%.*f", analog.getDecimals(), analog.value());
-    std::string text = number;
-    const gstr units = analog.getUnits();
-    if (!units.isEmpty()) text += " " + std::string(units.view());
-    return text;
-}
-
 std::string valueText(gregister& reg) {
     if (reg.noValue()) return "(pas de valeur)";
-    gregisterSupplement* supplement = reg.supplement();
-    if (!supplement) return "";
-    switch (supplement->classCode()) {
-        case classBistate: return reg.condition() == gcondition::abnormal ? "1" : "0";
-        case classDigital: return std::to_string(reg.getDigitalSupplement()->value());
-        case classAnalog: return analogText(*reg.getAnalogSupplement());
-        case classString: return "\"" + std::string(reg.getStringSupplement()->value().view()) + "\"";
-    }
-    return "";
+    const std::string text = registerValueText(reg);
+    const gregisterSupplement* supplement = reg.supplement();
+    return supplement && supplement->classCode() == classString ? "\"" + text + "\"" : text;
 }
 
 // The states an operator acts on, after the value.

@@ -25,6 +25,7 @@
 #include "log/plog.h"
 #include "log/soundPlayer.h"
 #include "platform/consoleOperator.h"
+#include "mqtt/mqttBridge.h"
 #include "platform/settingsStore.h"
 #include "registerWatch.h"
 #include "remote/stationServer.h"
@@ -168,6 +169,28 @@ std::unique_ptr<gsecurity> openSecurity(goperatorInterface& console, geventSink&
     return security;
 }
 
+// The bridge to the MQTT broker the settings or the options name, or none (a
+// refused password file said on stderr). It is put in front of the server.
+std::unique_ptr<gmqttBridge> openBridge(gmqttServices services, const gsettingsStore& machine,
+                                        const std::optional<gserveBroker>& forThisRun) {
+    gmqttSettings settings = gmqttSettings::read(machine);
+    if (forThisRun) {
+        settings.host = forThisRun->host;
+        if (forThisRun->port) settings.port = *forThisRun->port;
+    }
+    if (!settings.enabled()) return nullptr;
+    std::string password;
+    if (!settings.userName.empty() && !settings.passwordFile.empty()) {
+        gpasswordFile file = readPasswordFile(settings.passwordFile);
+        if (!file.password) {
+            writeLine(stderr, "korval-station: mqtt: " + file.fault + "; nothing is published");
+            return nullptr;
+        }
+        password = std::move(*file.password);
+    }
+    return std::make_unique<gmqttBridge>(services, std::move(settings), std::move(password));
+}
+
 void reportUnknownPort(const std::string& name) {
     std::fprintf(stderr, "korval-station: the station has no port %s\n", name.c_str());
 }
@@ -246,10 +269,13 @@ int serveStation(const gserveOptions& options) {
     gserverSettings network = gserverSettings::read(machine);
     if (options.listen) network.listenOn = *options.listen;
     gstationServer server({station, runtime, security.get(), programConsole}, network);
-    log.setForwarder(&server);
+    const std::unique_ptr<gmqttBridge> bridge = openBridge({station, runtime, log, &server, &server}, machine, options.mqtt);
+    log.setForwarder(bridge ? static_cast<geventForwarder*>(bridge.get()) : &server);
     runtime.start();
+    if (bridge) bridge->start();
     uplinks.start({station, runtime.operations(), programConsole}, enumerateSerialDevices());
     if (!openUplinks(uplinks.lines(), options.uplinks)) {
+        if (bridge) bridge->stop();
         log.setForwarder(nullptr);
         uplinks.stop();
         runtime.stop(std::chrono::milliseconds(0));
@@ -261,6 +287,7 @@ int serveStation(const gserveOptions& options) {
     }
     for (const gprogram* program : programsToRun) runtime.startProgram(*program);
     waitForStop(signals, runtime, station, options.watchSeconds);
+    if (bridge) bridge->stop();
     server.stop();
     log.setForwarder(nullptr);
     endPrograms(signals);
