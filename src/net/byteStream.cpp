@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -16,18 +17,22 @@ constexpr uint32_t nullStringHeader = 0xFFFFFFFFu;
 constexpr uint32_t doubleWidth = 23;
 
 // An integral magnitude below 10^16 (limits and set points mostly are) is its own
-// 16 digits: written as %.15e writes it, without the library's general case.
+// 16 digits: written as %.15e writes it, without the library's general case. Only
+// its significant digits are divided out; the trailing zeros are copied.
 bool writeIntegral(double magnitude, char* text) {
-    if (!(magnitude < 1e16) || magnitude != std::floor(magnitude)) return false;
+    if (!(magnitude < 1e16)) return false;
     uint64_t digits = uint64_t(magnitude);
-    int exponent = 15;
-    if (digits == 0) {
-        exponent = 0;
-    } else {
-        for (; digits < 1000000000000000u; digits *= 10) --exponent;
+    if (double(digits) != magnitude) return false;
+    int exponent = 0;
+    if (digits != 0) {
+        for (; digits % 10 == 0; digits /= 10) ++exponent;
     }
+    int count = 1;
+    for (uint64_t rest = digits / 10; rest != 0; rest /= 10) ++count;
     char mantissa[16];
-    for (int at = 15; at >= 0; --at, digits /= 10) mantissa[at] = char('0' + digits % 10);
+    std::memset(mantissa, '0', sizeof mantissa);
+    for (int at = count - 1; at >= 0; --at, digits /= 10) mantissa[at] = char('0' + digits % 10);
+    exponent += count - 1;
     *text++ = mantissa[0];
     *text++ = '.';
     std::memcpy(text, mantissa + 1, 15);
@@ -36,6 +41,22 @@ bool writeIntegral(double magnitude, char* text) {
     *text++ = '+';
     *text++ = char('0' + exponent / 10);
     *text = char('0' + exponent % 10);
+    return true;
+}
+
+// Eight characters as a number, or false when one is not a digit; eight at once
+// in a 64-bit word (the machines this runs on are little-endian).
+bool eightDigits(const char* text, uint64_t& value) {
+    static_assert(std::endian::native == std::endian::little);
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    if (((word & 0xF0F0F0F0F0F0F0F0u) | (((word + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) !=
+        0x3333333333333333u) {
+        return false;
+    }
+    word = (word & 0x0F0F0F0F0F0F0F0Fu) * 2561 >> 8;
+    word = (word & 0x00FF00FF00FF00FFu) * 6553601 >> 16;
+    value = (word & 0x0000FFFF0000FFFFu) * 42949672960001u >> 32;
     return true;
 }
 
@@ -48,11 +69,14 @@ bool readWrittenForm(const char (&text)[doubleWidth + 1], double& value) {
         (text[19] != '+' && text[19] != '-')) {
         return false;
     }
-    uint64_t digits = uint64_t(text[1] - '0');
-    for (int at = 3; at < 18; ++at) {
-        if (!digit(text[at])) return false;
-        digits = digits * 10 + uint64_t(text[at] - '0');
-    }
+    // text[3..17] are the 15 decimals: [3, 11) and then [10, 18) with its first,
+    // already counted, digit read as a zero.
+    char last[8];
+    std::memcpy(last, text + 10, 8);
+    last[0] = '0';
+    uint64_t high = 0, low = 0;
+    if (!eightDigits(text + 3, high) || !eightDigits(last, low)) return false;
+    const uint64_t digits = uint64_t(text[1] - '0') * 1000000000000000u + high * 10000000u + low;
     int exponent = 0, at = 20;
     for (; at < int(doubleWidth) && digit(text[at]); ++at) exponent = exponent * 10 + (text[at] - '0');
     if (at == 20 || at > 23) return false;
@@ -69,29 +93,6 @@ bool readWrittenForm(const char (&text)[doubleWidth + 1], double& value) {
 }
 
 }  // namespace
-
-void writeByte(fbyteStream& stream, uint8_t value) { stream.write(&value, 1); }
-
-uint8_t readByte(fbyteStream& stream) {
-    uint8_t value = 0;
-    stream.read(&value, 1);
-    return value;
-}
-
-void writeFlag(fbyteStream& stream, const bool& flag) { writeByte(stream, flag ? 1 : 0); }
-
-bool readFlag(fbyteStream& stream) { return readByte(stream) != 0; }
-
-void writeLong(fbyteStream& stream, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
-    stream.write(bytes, 4);
-}
-
-uint32_t readLong(fbyteStream& stream) {
-    uint8_t bytes[4];
-    stream.read(bytes, 4);
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 void writeDouble(fbyteStream& stream, double value) {
     // to_chars is printf's %.15e without the locale: the sign and blanks are added here.

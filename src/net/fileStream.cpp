@@ -22,7 +22,7 @@ void ffileStream::close() {
     fd_ = -1;
 }
 
-void ffileStream::write(const void* buffer, uint32_t count) {
+void ffileStream::writeMore(const void* buffer, uint32_t count) {
     const auto* bytes = static_cast<const char*>(buffer);
     while (count > 0) {
         if (fd_ < 0) throw fsocketLost;
@@ -34,7 +34,7 @@ void ffileStream::write(const void* buffer, uint32_t count) {
     }
 }
 
-void ffileStream::read(void* buffer, uint32_t count) {
+void ffileStream::readMore(void* buffer, uint32_t count) {
     auto* bytes = static_cast<char*>(buffer);
     while (count > 0) {
         if (fd_ < 0) throw fsocketLost;

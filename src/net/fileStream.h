@@ -23,10 +23,11 @@ public:
     bool open(const std::string& path, access mode);
     void close();
 
-    void write(const void* buffer, uint32_t count) override;
-    void read(void* buffer, uint32_t count) override;
-
 private:
+    // Unbuffered: every read and write is the file's.
+    void writeMore(const void* buffer, uint32_t count) override;
+    void readMore(void* buffer, uint32_t count) override;
+
     int fd_ = -1;
 };
 

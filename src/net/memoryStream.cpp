@@ -1,19 +1,20 @@
 // fmemoryStream: appending writes, bounded reads.
 #include "net/memoryStream.h"
 
-#include <cstring>
-
 namespace korval {
 
-void fmemoryStream::write(const void* buffer, uint32_t count) {
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    bytes_.insert(bytes_.end(), bytes, bytes + count);
+void fmemoryStream::lendUnread(size_t readPosition) {
+    readAt_ = bytes_.data() + readPosition;
+    readEnd_ = bytes_.data() + bytes_.size();
 }
 
-void fmemoryStream::read(void* buffer, uint32_t count) {
-    if (count > remaining()) throw fsocketLost;
-    if (count) std::memcpy(buffer, bytes_.data() + readPosition_, count);
-    readPosition_ += count;
+void fmemoryStream::writeMore(const void* buffer, uint32_t count) {
+    const size_t position = readPosition();
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    bytes_.insert(bytes_.end(), bytes, bytes + count);
+    lendUnread(position);
 }
+
+void fmemoryStream::readMore(void*, uint32_t) { throw fsocketLost; }
 
 }  // namespace korval

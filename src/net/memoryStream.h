@@ -12,18 +12,23 @@ namespace korval {
 class fmemoryStream final : public fbyteStream {
 public:
     fmemoryStream() = default;
-    explicit fmemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-
-    void write(const void* buffer, uint32_t count) override;
-    void read(void* buffer, uint32_t count) override;
+    explicit fmemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) { lendUnread(0); }
+    // A moved vector keeps its bytes where they were: the windows stay true.
+    fmemoryStream(fmemoryStream&&) = default;
+    fmemoryStream& operator=(fmemoryStream&&) = default;
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
-    size_t readPosition() const { return readPosition_; }
-    size_t remaining() const { return bytes_.size() - readPosition_; }
+    size_t readPosition() const { return size_t(readAt_ - bytes_.data()); }
+    size_t remaining() const { return size_t(readEnd_ - readAt_); }
 
 private:
+    // Writes append (the vector may move: the read window follows it); a read
+    // reaches readMore only when it asks for more than remains.
+    void writeMore(const void* buffer, uint32_t count) override;
+    void readMore(void* buffer, uint32_t count) override;
+    void lendUnread(size_t readPosition);
+
     std::vector<uint8_t> bytes_;
-    size_t readPosition_ = 0;
 };
 
 }  // namespace korval

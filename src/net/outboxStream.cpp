@@ -17,29 +17,33 @@ constexpr size_t chunkSize = 64 * 1024;
 }  // namespace
 
 foutboxStream::foutboxStream(fsocketOutbox& outbox)
-    : outbox_(outbox), chunk_(std::make_unique_for_overwrite<uint8_t[]>(chunkSize)) {}
+    : outbox_(outbox), chunk_(std::make_unique_for_overwrite<uint8_t[]>(chunkSize)) {
+    writeAt_ = chunk_.get();
+    writeEnd_ = chunk_.get() + chunkSize;
+}
 
 foutboxStream::~foutboxStream() { flush(); }
 
-void foutboxStream::write(const void* buffer, uint32_t count) {
+void foutboxStream::writeMore(const void* buffer, uint32_t count) {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (count > 0) {
-        if (used_ == chunkSize) flush();
-        const size_t taken = std::min<size_t>(count, chunkSize - used_);
-        std::memcpy(chunk_.get() + used_, bytes, taken);
-        used_ += taken;
+        if (writeAt_ == writeEnd_) flush();
+        const size_t taken = std::min<size_t>(count, size_t(writeEnd_ - writeAt_));
+        std::memcpy(writeAt_, bytes, taken);
+        writeAt_ += taken;
         bytes += taken;
         count -= uint32_t(taken);
     }
 }
 
-void foutboxStream::read(void*, uint32_t) { throw fsocketBadData; }
+void foutboxStream::readMore(void*, uint32_t) { throw fsocketBadData; }
 
 void foutboxStream::flush() {
-    if (used_ == 0) return;
-    outbox_.allow(used_);
-    outbox_.post({chunk_.get(), used_});
-    used_ = 0;
+    const size_t used = size_t(writeAt_ - chunk_.get());
+    if (used == 0) return;
+    outbox_.allow(used);
+    outbox_.post({chunk_.get(), used});
+    writeAt_ = chunk_.get();
 }
 
 }  // namespace korval

@@ -23,16 +23,17 @@ public:
     foutboxStream(const foutboxStream&) = delete;
     foutboxStream& operator=(const foutboxStream&) = delete;
 
-    void write(const void* buffer, uint32_t count) override;
-    // Nothing is read from an outbox: fsocketBadData.
-    void read(void* buffer, uint32_t count) override;
     // Queues what is written and not yet queued.
     void flush();
 
 private:
+    // The write window is the rest of the chunk; writeMore fills it, queues it and
+    // goes on in a fresh one. Nothing is read from an outbox: fsocketBadData.
+    void writeMore(const void* buffer, uint32_t count) override;
+    void readMore(void* buffer, uint32_t count) override;
+
     fsocketOutbox& outbox_;
     std::unique_ptr<uint8_t[]> chunk_;
-    size_t used_ = 0;
 };
 
 }  // namespace korval

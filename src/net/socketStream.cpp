@@ -60,13 +60,13 @@ bool fsocketStream::waitFor(short events, std::optional<clock::time_point> deadl
     }
 }
 
-void fsocketStream::read(void* buffer, uint32_t count) {
+void fsocketStream::readMore(void* buffer, uint32_t count) {
     auto* bytes = static_cast<uint8_t*>(buffer);
     while (count > 0) {
-        if (readFrom_ < receivedUpTo_) {
-            const size_t taken = std::min<size_t>(count, receivedUpTo_ - readFrom_);
-            std::memcpy(bytes, received_.data() + readFrom_, taken);
-            readFrom_ += taken;
+        if (readAt_ < readEnd_) {
+            const size_t taken = std::min<size_t>(count, size_t(readEnd_ - readAt_));
+            std::memcpy(bytes, readAt_, taken);
+            readAt_ += taken;
             bytes += taken;
             count -= uint32_t(taken);
             continue;
@@ -74,8 +74,8 @@ void fsocketStream::read(void* buffer, uint32_t count) {
         if (received_.empty()) received_.resize(receiveBufferSize);
         const ssize_t got = ::recv(descriptor_, received_.data(), received_.size(), 0);
         if (got > 0) {
-            readFrom_ = 0;
-            receivedUpTo_ = size_t(got);
+            readAt_ = received_.data();
+            readEnd_ = received_.data() + got;
             continue;
         }
         if (got == 0) throw fsocketLost;
@@ -85,7 +85,7 @@ void fsocketStream::read(void* buffer, uint32_t count) {
     }
 }
 
-void fsocketStream::write(const void* buffer, uint32_t count) {
+void fsocketStream::writeMore(const void* buffer, uint32_t count) {
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (count > 0) {
         const ssize_t sent = ::send(descriptor_, bytes, count, MSG_NOSIGNAL);

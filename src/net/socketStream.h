@@ -24,13 +24,6 @@ public:
     fsocketStream(const fsocketStream&) = delete;
     fsocketStream& operator=(const fsocketStream&) = delete;
 
-    // Exactly count bytes. The peer closing (a read of 0 bytes) is fsocketLost, a
-    // passed deadline fsocketTimedOut, a socket error its translation.
-    void read(void* buffer, uint32_t count) override;
-    // Every byte, or fsocketLost (a failed send, or none of the bytes went within
-    // the send time-out).
-    void write(const void* buffer, uint32_t count) override;
-
     // Until then reads give up; none: they wait as long as the peer is there.
     void setReadDeadline(std::optional<clock::time_point> deadline) { readDeadline_ = deadline; }
     void setSendTimeout(std::chrono::milliseconds timeout) { sendTimeout_ = timeout; }
@@ -42,14 +35,19 @@ public:
     gsocketAddress peer() const;
 
 private:
+    // Reads: exactly count bytes. The peer closing (a read of 0 bytes) is
+    // fsocketLost, a passed deadline fsocketTimedOut, a socket error its
+    // translation. Writes are unbuffered: every byte, or fsocketLost (a failed
+    // send, or none of the bytes went within the send time-out).
+    void readMore(void* buffer, uint32_t count) override;
+    void writeMore(const void* buffer, uint32_t count) override;
     // Waits for events until the deadline; false when it passed.
     bool waitFor(short events, std::optional<clock::time_point> deadline) const;
 
     const int descriptor_;
-    // Bytes received and not yet read: one recv serves many small fields. Only the
-    // reading thread touches them.
+    // What one recv received, lent as the read window: one recv serves many small
+    // fields. Only the reading thread touches it.
     std::vector<uint8_t> received_;
-    size_t readFrom_ = 0, receivedUpTo_ = 0;
     std::optional<clock::time_point> readDeadline_;
     std::chrono::milliseconds sendTimeout_{10000};
 };

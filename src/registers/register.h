@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/blockPool.h"
 #include "foundation/glightMutex.h"
 #include "platform/eventSink.h"
 #include "registers/registerCondition.h"
@@ -42,6 +44,9 @@ class gregister final : public gdeclaredIn<gregisterContext> {
 public:
     explicit gregister(gregisterContext& station);
     ~gregister() override;
+    // Registers come by the ten thousand, and a remote copy makes them all at once.
+    static void* operator new(std::size_t size) { return gblockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { gblockPool::release(block, size); }
 
     using gdeclaredIn::station;
 

@@ -4,9 +4,11 @@
 // encodings of the base know no opcode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "foundation/blockPool.h"
 #include "foundation/gstr.h"
 #include "registers/registerSource.h"
 #include "stationfile/keywordReceiver.h"
@@ -25,6 +27,9 @@ public:
     gregisterSupplement(const gregisterSupplement&) = delete;
     gregisterSupplement& operator=(const gregisterSupplement&) = delete;
     virtual ~gregisterSupplement();
+    // One per register: from the same pool as registers.
+    static void* operator new(std::size_t size) { return gblockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { gblockPool::release(block, size); }
 
     // A keyword line the common register keywords did not take; unknown when the
     // class has no such keyword. A keyword that opens a block sets block to it.

@@ -47,8 +47,9 @@ TEST(byteStream, doublesAreTwentyThreeCharactersOfText) {
 }
 
 TEST(byteStream, aDoubleIsWrittenAsPrintfWritesIt) {
-    const double values[] = {0.0, -0.0, 1.0, -7.0, 100.0, 65535.0, 1e15, 9999999999999999.0, 1e16, -1e17, 0.5,
-                             1.0 / 3, -2.5e-300, 4.9e-324, 9007199254740993.0, HUGE_VAL, -HUGE_VAL};
+    const double values[] = {0.0, -0.0, 1.0, -7.0, 10.0, 100.0, 120.0, 65535.0, 1000000.0, 12345678.0, 5e15, 1e15,
+                             1234567890123456.0, 9999999999999999.0, 1e16, -1e17, 0.5, 1.0 / 3, -2.5e-300, 4.9e-324,
+                             9007199254740993.0, HUGE_VAL, -HUGE_VAL};
     for (const double value : values) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%-+23.15e", value);
@@ -78,6 +79,8 @@ TEST(byteStream, aDoubleReadsAsTheCLibraryReadsItsText) {
         "+.5                    ", "1                      ", "+1.7976931348623157e308",
         "+9.007199254740992e+15 ", "+1.234567890123456e-07 ", "+1.234567890123456e-08 ", "-0.000000000000000e+00 ",
         "+3.000000000000000e+37 ", "+3.000000000000000e+38 ", "+1.000000000000000e+0x ", "+1.0000000000000001e+00",
+        "+1.00000000:000000e+00 ", "+1.0000000/0000000e+00 ", "+1.00000000000\x80" "000e+00 ",
+        "+9.999999999999999e+00 ", "+1.234567800000000e+07 ",
         "+1.000000000000000E+00 ",
     };
     const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
