@@ -130,7 +130,9 @@ TEST_F(portsDriversWindowTest, aPortIsPausedAndResumedAtDiagnosticsLevelOnly) {
     signOnAt(2);
     for (const pauseCase& c : cases) {
         if (security->status().signedOn) security->signOff(gsignOnSource::local());
-        if (c.level == 2) ASSERT_EQ(security->signOn("user2", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
+        if (c.level == 2) {
+            ASSERT_EQ(security->signOn("user2", "secret1", gsignOnSource::local()), gsignOnOutcome::signedOn);
+        }
         ui.shown.clear();
         EXPECT_EQ(engine.isPortPaused(port("LINE")), !c.pause);
         shown.pauseButton()->click();
@@ -141,7 +143,9 @@ TEST_F(portsDriversWindowTest, aPortIsPausedAndResumedAtDiagnosticsLevelOnly) {
         EXPECT_TRUE(test::eventually([&] { return engine.isPortPaused(port("LINE")) == c.pausedAfter; }));
         EXPECT_TRUE(test::eventually([&] { return shown.pauseButton()->text() == QString::fromUtf8(c.button); }))
             << c.level << c.pause;
-        if (!c.refused) EXPECT_TRUE(ui.shown.empty());
+        if (!c.refused) {
+            EXPECT_TRUE(ui.shown.empty());
+        }
         if (c.pausedAfter && !c.refused) test::saveDialogScreenshot(shown, "portsDriversWindow-paused");
     }
 }
