@@ -77,7 +77,9 @@ void gmqttBridge::start() {
     services_.runtime.queue().postJob(
         [this] {
             const auto now = std::chrono::system_clock::now();
-            services_.station.registers().forEach([&](gregister& reg) { list(slotOf(reg), now); });
+            // Every register gets its slot and the time it is known from; the
+            // connection lists them all, so the first one does not publish twice.
+            services_.station.registers().forEach([&](gregister& reg) { slotOf(reg).changedAt = now; });
         },
         gjobWait::untilDone);
     thread_ = std::thread([this] { run(); });
