@@ -229,6 +229,7 @@ struct benchStation {
     gconsoleOperator ui;
     gnullEventSink events;
     std::unique_ptr<gstation> station;
+    int64_t firstLoadPeak = 0;  // peak heap growth of the process's first load
 };
 
 benchStation* fixture = nullptr;
@@ -239,7 +240,14 @@ void setUp(benchStation& b) {
     b.station = std::make_unique<gstation>(gstationServices{b.ui, b.events, *b.settings});
     b.file = b.home / "large.stn";
     std::ofstream(b.file, std::ios::binary) << stationText();
+    // The heap is measured on the process's first load: a later one takes the
+    // blocks the pool kept from the unloaded station, which would not show as growth.
+    heapCurrent = 0;
+    heapPeak = 0;
+    heapCounting = true;
     gloadOutcome outcome = b.station->loadStation(b.file.string());
+    heapCounting = false;
+    b.firstLoadPeak = heapPeak.load();
     if (outcome.code != gloadCode::ok) {
         std::fprintf(stderr, "generated station does not load: code %d at line %u near \"%s\" (%s)\n",
                      static_cast<int>(outcome.code), outcome.line, outcome.word.c_str(), outcome.detail.c_str());
@@ -300,17 +308,6 @@ public:
     std::map<std::string, double> timePerIteration;
 };
 
-// The peak heap growth of one load from an unloaded, warmed-up station.
-int64_t peakHeapOfOneLoad(benchStation& b) {
-    b.station->unload();
-    heapCurrent = 0;
-    heapPeak = 0;
-    heapCounting = true;
-    b.station->loadStation(b.file.string());
-    heapCounting = false;
-    return heapPeak.load();
-}
-
 void printRatios(const timingReporter& reporter, benchStation& b) {
     auto load = reporter.timePerIteration.find("BM_loadStation");
     auto split = reporter.timePerIteration.find("BM_readAndSplit");
@@ -322,7 +319,7 @@ void printRatios(const timingReporter& reporter, benchStation& b) {
         std::printf("peak heap/file size ratio: not measured in a sanitizer build\n");
         return;
     }
-    int64_t peak = peakHeapOfOneLoad(b);
+    const int64_t peak = b.firstLoadPeak;
     std::printf("file size: %.0f bytes; peak heap growth of a load: %lld bytes\n", fileSize,
                 static_cast<long long>(peak));
     std::printf("peak heap/file size ratio: %.2f (target <= 4)\n", static_cast<double>(peak) / fileSize);
